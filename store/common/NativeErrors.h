@@ -1,0 +1,96 @@
+// Every native error code the engine raises, in one place.
+// The five-digit code is part of each error's text (" - Native error: 30445").
+#pragma once
+
+namespace quorvane::native {
+
+// Opening, connecting, passwords.
+constexpr int kIncorrectPassword = 30445;        // "Cannot open database because incorrect password"
+constexpr int kDecryptPageError = 30446;         // "Decrypt page error. Check CRC failed. PageNo: %d"
+constexpr int kDatabasePasswordInvalid = 20298;  // "Database password is invalid."
+constexpr int kMultiAndSingleUser = 20235;
+constexpr int kMaxConnectionsExceeded = 20094;
+constexpr int kDatabaseFileInUse = 10462;  // "Error - database file %s is in use."
+constexpr int kDatabaseLocked = 20230;     // "Database is locked"
+constexpr int kInvalidFileFormat = 10470;  // "Invalid file format. Found signature: '%s', expected: '%s'"
+constexpr int kInvalidDatabaseFormat = 20237;
+constexpr int kModifiedExternally = 20196;
+constexpr int kConversionFailed = 20238;
+
+// Tables.
+constexpr int kTableNotFound = 20132;       // "Table '%s' not found" (opening)
+constexpr int kTableNotFound2 = 20133;      // "Table '%s' not found" (table operations)
+constexpr int kTableNotFoundName = 10027;   // "Table not found, table name = %s"
+constexpr int kTableNotFoundName2 = 10073;
+constexpr int kTableLockedOnOpen = 20209;   // "Cannot open table '%s'. Table is locked"
+constexpr int kTableExclusiveByUser = 20208;
+constexpr int kTableExclusiveByCursors = 20242;
+constexpr int kCannotSetTableLock = 20203;
+constexpr int kCannotSetTableLockRepair = 20200;
+constexpr int kCreateTableInTransaction = 20182;
+constexpr int kDeleteTableInTransaction = 20183;
+constexpr int kErrorCreatingTableHandle = 20001;
+constexpr int kRecordTooLarge = 20174;
+constexpr int kTableAlreadyExists = 20173;  // "Cannot create table. Table '%s' already exists"
+constexpr int kTableNotExists = 20175;      // "Table '%s' not exists."
+constexpr int kAutoincMaxExceeded = 20160;
+constexpr int kKeyViolation = 20162;        // unique index violated
+
+// Datasets.
+constexpr int kCannotFindIndex = 10325;
+constexpr int kLocateOnClosed = 10271;
+constexpr int kDatasetNotOpened = 10029;
+constexpr int kDatasetNotInEditMode = 10030;
+constexpr int kDatasetReadOnly = 10032;
+constexpr int kDatasetNotInEditOrInsert = 10007;
+constexpr int kFieldNotFound = 10008;       // "Field '%s' not found"
+
+// Encryption and compression.
+constexpr int kTableFileCompression = 20187;
+constexpr int kTableFileDecompression = 20189;
+constexpr int kInvalidBlobCompressionMode = 20257;
+constexpr int kCompressBufferFailed = 10085;
+constexpr int kStreamReadFailed = 10086;
+constexpr int kDecompressBufferFailed = 10087;
+constexpr int kDecompressSizeMismatch = 10088;
+constexpr int kDecompressChecksumMismatch = 10089;
+constexpr int kStreamSeekFailed = 10099;
+constexpr int kStreamWriteHeaderFailed = 10100;
+constexpr int kStreamWriteBlockFailed = 10101;
+
+// File and page layer. These carry the engine's own codes; the texts are fixed.
+constexpr int kFileCreate = 10401;          // "Cannot create file: '%s' Error code: %d. ErrorMessage: %s"
+constexpr int kFileBlankName = 10402;       // "Cannot create file with blank FileName"
+constexpr int kFileOpen = 10403;            // "Cannot open file:'%s' Error code: %d. ErrorMessage: %s"
+constexpr int kFileRead = 10404;            // "Cannot Read from file: ..."
+constexpr int kFileWrite = 10405;           // "Cannot Write to file: ..."
+constexpr int kFileTruncate = 10406;        // "Cannot Truncate File '%s' to %d bytes. ..."
+constexpr int kFileFlush = 10407;           // "Cannot flush file buffers for file: ..."
+constexpr int kPageNotAddressable = 10410;  // "Page: %d cannot be addressed. TotalPageCount=%d"
+constexpr int kInvalidPageNo = 10411;       // "Invalid PageNo = %d"
+constexpr int kWrongPageType = 10412;       // "Wrong page type. Found '%s', but wanted: '%s'"
+constexpr int kInvalidPageType = 10413;     // "Invalid PageType found: %d but wanted: %d"
+constexpr int kUnknownPageType = 10414;     // "Unknown Page Type: (%d)"
+constexpr int kPageAlreadyUsed = 10415;     // "Page: %d already used"
+constexpr int kPageAlreadyFree = 10416;     // "Page: %d already free"
+constexpr int kCannotDeleteMapPage = 10417; // "Cannot delete PFS or EAM page. PageNo=%d"
+constexpr int kCannotReadInternalFile = 10418;  // "Cannot Read internal file. FileSize=%d. ReadSize=%d"
+constexpr int kSystemDirectoryPage = 10419;     // "Error Creating SystemDirectory. ..."
+constexpr int kInvalidRecordCount = 10420;      // "Invalid number of records on page"
+constexpr int kPageFull = 10421;                // "Cannot add record to page. Page is full"
+constexpr int kRecordNotFound = 10422;          // "Record not found"
+constexpr int kInvalidBlobFieldId = 10423;      // "Invalid blob field ID"
+constexpr int kCannotFindBlobField = 10424;     // "Cannot find blob field"
+constexpr int kIndexIntegrity = 10425;          // "Index integrity violated. PageNo=%d EntryNo=%d"
+constexpr int kBlobPageFull = 10426;            // "Cannot add blob. Page is full: ..."
+constexpr int kNextObjectIdLocked = 10427;      // "Cannot get NextObjectID. File area is Locked."
+constexpr int kTablesLocked = 10428;            // "Database tables are locked"
+constexpr int kCannotUnlockTables = 10429;      // "Cannot unlock database tables"
+constexpr int kStoreReadOnly = 10430;           // a write was asked of a store opened read only
+constexpr int kInvalidFieldValue = 10431;       // a value that cannot be converted to the field's type
+constexpr int kRecordLocked = 10432;            // "Record is locked"
+
+// Component-level (the dataset framework's database error class); not shown with a code.
+constexpr int kDatabaseError = 0;
+
+}  // namespace quorvane::native

@@ -1,0 +1,122 @@
+// The page manager of one store file: the file header, control block, lock block and next object
+// number; the free-space maps; page reads and writes with encryption; the page cache; the commit;
+// the system directory; and the byte locks of the file.
+//
+// One PageManager per open store file in the process. Its methods are not thread-safe on their own:
+// callers hold Mutex() (the Store does).
+//
+// Commit protocol: changed pages stay in memory (dirty) until Commit(), which takes the header lock,
+// re-reads the header, writes state 1, writes the pages, raises the commit counter, writes state 2
+// and flushes. Rollback() forgets every change since the last commit (pages, allocations, header).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "store/crypto/Encryption.h"
+#include "store/file/PageStore.h"
+#include "store/platform/File.h"
+
+namespace quorvane {
+
+constexpr char kStoreSignature[] = "QUORVANEDATABASE";  // 16 characters, no terminator in the file
+constexpr double kFileFormatVersion = 5.13;
+constexpr uint32_t kFileHeaderSize = 76;
+constexpr uint32_t kControlBlockSize = 280;
+constexpr uint32_t kLockBlockSize = 20;
+constexpr uint32_t kPagesOffset = 380;  // from the start S
+
+// Lock bytes, relative to S.
+constexpr uint64_t kTableStructureLockByte = 359;
+constexpr uint64_t kHeaderLockByte = 360;
+constexpr uint64_t kNextObjectLockByte = 376;
+
+// Kinds of system directory entries.
+enum class DirectoryEntryKind : uint8_t { kTableList = 1, kConnectionSlots = 2 };
+
+class PageManager : public PageStore {
+public:
+    struct CreateOptions {
+        TABSPassword password;
+        uint16_t pageSize = 4096;
+        uint16_t extentPageCount = 8;
+        uint32_t maxConnections = 500;
+    };
+    struct OpenOptions {
+        TABSPassword password;
+        bool readOnly = false;
+        bool exclusive = false;
+    };
+
+    // Creates the file with its header, control block (check block when a password is given), lock
+    // block, next object number, maps, system directory at page 2, connection-slot file and empty
+    // table list, and commits. The new manager is open on the file.
+    static std::unique_ptr<PageManager> Create(FileSystem& fs, const std::string& path, const CreateOptions& options);
+    // Opens an existing store (the steps of opening a store file, without the in-use check, which
+    // the process-wide list of open stores makes). Read-only detection included.
+    static std::unique_ptr<PageManager> Open(FileSystem& fs, const std::string& path, const OpenOptions& options);
+    ~PageManager() override;
+
+    // Header facts.
+    uint32_t PageSize() const override;
+    uint16_t ExtentPageCount() const;
+    uint32_t PageCount() const;
+    int32_t LastUsedPage() const;
+    uint32_t CommitCounter() const;
+    uint8_t StateByte() const;
+    double FileVersion() const;
+    bool IsEncrypted() const;
+    uint8_t CipherCode() const;
+    bool IsReadOnly() const;
+    bool NeedsRepair() const;  // state byte not 2, or version at or below 2.99
+    uint64_t StartOffset() const;
+    const std::string& Path() const;
+    const std::string& Password() const;
+    File& GetFile();
+
+    // PageStore.
+    PageRef ReadPage(uint32_t pageNo) override;
+    PageRef AllocatePage(PageType type) override;
+    void MarkDirty(const PageRef& page) override;
+    void ReleasePage(uint32_t pageNo) override;
+    // Reads the raw bytes of a page as they are in the file (no decryption, no cache): for checks.
+    std::vector<uint8_t> ReadRawPage(uint32_t pageNo);
+    // Whether the page's PFS bit is set.
+    bool IsPageInUse(uint32_t pageNo);
+    static bool IsMapPage(uint32_t pageNo, uint32_t pageSize, uint16_t extentPageCount);
+
+    void Commit();
+    void Rollback();
+    bool HasChanges() const;
+    // Drops clean cached pages and re-reads the header when another process committed since.
+    void SyncWithFile();
+
+    // The system directory.
+    uint32_t DirectoryEntry(DirectoryEntryKind kind) const;  // first page of that internal file
+    uint32_t MaxConnections() const;
+
+    // Next object number under its lock byte ("Cannot get NextObjectID. File area is Locked.").
+    uint32_t NextObjectNumber();
+
+    // Cuts the file by (page count - 1 - last used page) pages.
+    void TruncateFreeTail();
+
+    // Header lock (byte S+360), counted: nested takers share it. Retries every 20 ms up to 4500 times
+    // (the retry count can be lowered for tests); "Database is locked" (20230) when it stays locked.
+    void LockHeader();
+    void UnlockHeader();
+    static void SetLockRetriesForTesting(int retries);
+
+    // Walks the maps and page headers; one line per fault.
+    void Check(std::vector<std::string>& faults);
+
+private:
+    PageManager();
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace quorvane

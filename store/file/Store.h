@@ -1,0 +1,153 @@
+// The tables of one open store file, and the table operations the components build on.
+//
+// Ownership: one Store per open store file in the process (shared by every connection to it through
+// shared_ptr); one StoredTable per table of a Store, shared by every cursor on that table, so index
+// trees and their change counters are seen by all. A Store serialises its operations with its mutex.
+//
+// Every change (insert, update, delete, create, empty, delete table) is one transaction committed to
+// the file before the call returns, unless the caller opened a transaction with BeginTransaction,
+// in which case Commit makes them durable together. A change that throws is rolled back whole.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "store/crypto/Encryption.h"
+#include "store/file/Schema.h"
+#include "store/platform/File.h"
+
+namespace quorvane {
+
+class PageManager;
+class StoredTable;
+
+using Record = std::vector<Value>;
+
+// A record's address: record page and slot. Also the dataset's bookmark.
+struct RecordRef {
+    uint32_t page = 0;
+    uint16_t slot = 0;
+    friend bool operator==(const RecordRef&, const RecordRef&) = default;
+    friend auto operator<=>(const RecordRef&, const RecordRef&) = default;
+};
+
+struct StoreCreateOptions {
+    TABSPassword password;  // empty password: a plain store
+    uint16_t pageSize = 4096;
+    uint16_t extentPageCount = 8;
+    uint32_t maxConnections = 500;
+};
+
+struct StoreOpenOptions {
+    TABSPassword password;
+    bool readOnly = false;
+    bool exclusive = false;
+    bool multiUser = false;
+};
+
+class Store {
+public:
+    // Creates a new store file ("Error - database file %s is in use." when open in this process).
+    static void CreateFile(FileSystem& fs, const std::string& path, const StoreCreateOptions& options);
+    // Opens (or shares, when this process has it open already) a store file. Throws 30445 for a wrong
+    // password on an encrypted store, 10470 for a file that is not a store, 20237, 30446, file errors.
+    static std::shared_ptr<Store> Open(FileSystem& fs, const std::string& path, const StoreOpenOptions& options);
+
+    ~Store();
+
+    // Store properties as read from the file.
+    bool IsReadOnly() const;
+    bool IsEncrypted() const;
+    bool NeedsRepair() const;   // not closed correctly, or an old format version
+    double FileVersion() const;
+    uint8_t CipherCode() const;
+    uint16_t PageSize() const;
+    uint16_t ExtentPageCount() const;
+    uint32_t MaxConnections() const;
+    const std::string& Path() const;
+    const std::string& Password() const;   // the password the store was opened with
+    PageManager& Pages();
+    std::recursive_mutex& Mutex();
+
+    std::vector<std::string> TableNames();
+    bool TableExists(const std::string& name);
+    // "Cannot create table. Table '%s' already exists" (20173); record too large (20174);
+    // invalid blob compression mode (20257). Fills fieldNo, indexNo and rootPage.
+    void CreateTable(const std::string& name, TableSchema schema);
+    // "Table '%s' not exists." when absent.
+    void DeleteTable(const std::string& name);
+    // "Table '%s' not found" (20132) when absent.
+    std::shared_ptr<StoredTable> OpenTable(const std::string& name);
+
+    void BeginTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    // Gives the unused pages at the end of the file back to the file system.
+    void TruncateFreeTail();
+
+    // Walks every page and structure; one line per fault found (empty when sound).
+    std::vector<std::string> Check();
+
+private:
+    Store();
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    friend class StoredTable;
+};
+
+// Moves over a table's records in the order of one index, or in physical order.
+class TableCursor {
+public:
+    virtual ~TableCursor() = default;
+    virtual bool First() = 0;
+    virtual bool Last() = 0;
+    virtual bool Next() = 0;
+    virtual bool Prior() = 0;
+    // Positions on the given record (re-synchronisation after an index switch or a change).
+    virtual bool GoTo(const RecordRef& ref) = 0;
+    // Positions on the first record whose key is >= the given leading values (fewer values than
+    // columns compare only the leading columns); for Locate and the SQL layer.
+    virtual bool Seek(const Record& keyValues) = 0;
+    virtual bool Valid() const = 0;
+    virtual RecordRef Current() const = 0;
+};
+
+class StoredTable {
+public:
+    const std::string& Name() const;
+    const TableSchema& Schema() const;
+    int32_t TableNumber() const;
+    uint32_t RecordCount();
+    uint32_t ChangeCounter();
+
+    // Reads a record; blob and memo fields are read too unless withBlobs is false (then they are null).
+    Record Read(const RecordRef& ref, bool withBlobs = true);
+    bool Exists(const RecordRef& ref);
+
+    // Inserts the record: assigns auto-increment fields (writes the assigned values back into
+    // `record`), stores blobs, maintains every index, commits. Unique index violations throw.
+    RecordRef Insert(Record& record);
+    void Update(const RecordRef& ref, Record& record);
+    void Delete(const RecordRef& ref);
+    // Deletes every record and blob.
+    void Empty();
+
+    // indexNo is the position in Schema().indexes, or -1 for physical order.
+    std::unique_ptr<TableCursor> NewCursor(int index);
+
+    // Compares two records in the order of the given index (-1: physical order by reference).
+    int CompareInIndex(int index, const Record& a, const RecordRef& refA, const Record& b, const RecordRef& refB);
+
+private:
+    StoredTable();
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    friend class Store;
+};
+
+}  // namespace quorvane
