@@ -35,7 +35,14 @@ public:
 
     // Byte-range locks on single bytes, held by this open file (not by the process):
     // two File objects of one process on the same path exclude each other, as on Windows.
-    // Non-blocking: returns false when another holder has a conflicting lock.
+    // Non-blocking: returns false when the lock cannot be had. The rules are Windows' rules and
+    // treat this File like any other holder: an exclusive lock needs the byte free of every lock,
+    // this File's own included; a shared lock needs it free of exclusive locks. Shared locks of
+    // one File stack, and each needs its own UnlockByte. Unlocking a byte not held does nothing.
+    // Closing the File releases its locks. Offsets from 0x7FFF'FFFF'0000'0000 up are reserved.
+    // A read-only File whose file the process may not write takes an exclusive lock as a shared
+    // one at the operating-system level: it still excludes every writer, but not another such
+    // reader (neither can change the file).
     virtual bool TryLockByte(uint64_t offset, bool exclusive) = 0;
     virtual void UnlockByte(uint64_t offset) = 0;
 
@@ -48,14 +55,20 @@ public:
     virtual ~FileSystem() = default;
 
     // Opens an existing file; throws kFileOpen ("Cannot open file:'%s' Error code: %d. ErrorMessage: %s").
+    // A missing file gives Error code 2; a file another File holds in kExclusive mode, or a
+    // kExclusive open of a file that is open elsewhere, gives the sharing violation, code 32.
+    // Writing through a kReadOnly File throws kFileWrite even where the descriptor could write.
     virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode) = 0;
-    // Creates (or truncates) a file for reading and writing; throws kFileCreate / kFileBlankName.
+    // Creates (or truncates) a file for reading and writing, shared as kReadWrite; throws
+    // kFileCreate / kFileBlankName. A file held in kExclusive mode elsewhere is left untouched.
     virtual std::unique_ptr<File> Create(const std::string& path) = 0;
     virtual bool Exists(const std::string& path) = 0;
-    // Whether the file carries no write permission for us (the read-only attribute).
+    // Whether the file carries no write permission for us (the read-only attribute): false for a
+    // missing file; true for a file without any write permission bit even when root could write it.
     virtual bool IsReadOnlyFile(const std::string& path) = 0;
+    // Throws kFileRemove, also when the file does not exist. Open Files keep their contents.
     virtual void Remove(const std::string& path) = 0;
-    // Replaces `to` by `from` in one step and makes the folder entry durable.
+    // Replaces `to` by `from` in one step and makes the folder entry durable; throws kFileRename.
     virtual void Rename(const std::string& from, const std::string& to) = 0;
     // An absolute, normalised form of the path: the key of the process-wide list of open stores.
     virtual std::string CanonicalPath(const std::string& path) = 0;
