@@ -1,2 +1,28 @@
-#include <cstdio>
-int main() { std::puts("hadr-cli: not built yet"); return 2; }
+// hadr-cli: creates, lists, imports into, exports from and checks the system's store files.
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+#include "cli/Cli.h"
+#include "cli/PasswordSource.h"
+#include "store/common/Dates.h"
+
+namespace {
+
+int32_t Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return quorvane::DayNumberFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    hadr::cli::CommandIo io{std::cout, std::cerr, quorvane::FileSystem::Default(), std::nullopt,
+                            hadr::cli::ReadSecretFromTerminal, Today()};
+    if (const char* password = std::getenv("HADR_PASSWORD")) io.environmentPassword = password;
+    const int status = hadr::cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), io);
+    std::cout.flush();
+    return status;
+}

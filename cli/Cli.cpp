@@ -1,0 +1,69 @@
+#include "cli/Cli.h"
+
+#include <algorithm>
+
+#include "cli/CheckCommand.h"
+#include "cli/ExportCommand.h"
+#include "cli/ImportCommand.h"
+#include "cli/InitCommand.h"
+#include "cli/SchemaCommand.h"
+#include "cli/TablesCommand.h"
+
+namespace hadr::cli {
+
+namespace {
+
+std::string GeneralUsage() {
+    std::string text = "Usage: hadr-cli COMMAND [ARGUMENTS] (hadr-cli help COMMAND for its options)\nCommands:\n";
+    for (const std::unique_ptr<Command>& command : AllCommands()) {
+        text += "  " + command->Name() + std::string(8 - std::min<size_t>(7, command->Name().size()), ' ') +
+                command->Description() + "\n";
+    }
+    return text;
+}
+
+Command* Find(const std::vector<std::unique_ptr<Command>>& commands, const std::string& name) {
+    for (const std::unique_ptr<Command>& command : commands) {
+        if (command->Name() == name) return command.get();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<Command>> AllCommands() {
+    std::vector<std::unique_ptr<Command>> commands;
+    commands.push_back(std::make_unique<InitCommand>());
+    commands.push_back(std::make_unique<TablesCommand>());
+    commands.push_back(std::make_unique<SchemaCommand>());
+    commands.push_back(std::make_unique<ImportCommand>());
+    commands.push_back(std::make_unique<ExportCommand>());
+    commands.push_back(std::make_unique<CheckCommand>());
+    return commands;
+}
+
+int RunCli(const std::vector<std::string>& args, CommandIo& io) {
+    const std::vector<std::unique_ptr<Command>> commands = AllCommands();
+    if (args.empty()) {
+        io.err << GeneralUsage();
+        return kExitRefused;
+    }
+    if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+        if (args.size() > 1) {
+            if (Command* command = Find(commands, args[1])) {
+                io.out << command->Help();
+                return kExitOk;
+            }
+        }
+        io.out << GeneralUsage();
+        return kExitOk;
+    }
+    Command* command = Find(commands, args[0]);
+    if (!command) {
+        io.err << "Unknown command '" << args[0] << "'.\n" << GeneralUsage();
+        return kExitRefused;
+    }
+    return command->Run(std::vector<std::string>(args.begin() + 1, args.end()), io);
+}
+
+}  // namespace hadr::cli

@@ -1,0 +1,76 @@
+#include "cli/PasswordSource.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <stdexcept>
+
+#include "store/platform/Windows1252.h"
+
+namespace hadr::cli {
+
+namespace {
+
+// Restores the terminal's echo however the read ends.
+class EchoOff {
+public:
+    EchoOff() {
+        m_active = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &m_saved) == 0;
+        if (!m_active) return;
+        termios quiet = m_saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    ~EchoOff() {
+        if (!m_active) return;
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
+        std::cerr << "\n";  // the user's Enter was not echoed
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+
+private:
+    termios m_saved{};
+    bool m_active = false;
+};
+
+std::string Ask(CommandIo& io, const std::string& prompt) {
+    if (!io.readSecret) throw std::runtime_error("No password given.");
+    std::optional<std::string> answer = io.readSecret(prompt);
+    if (!answer) throw std::runtime_error("No password given.");
+    return *answer;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadSecretFromTerminal(const std::string& prompt) {
+    std::cerr << prompt << std::flush;
+    std::string line;
+    bool read = false;
+    {
+        EchoOff echoOff;
+        read = static_cast<bool>(std::getline(std::cin, line));
+    }
+    if (!read && line.empty()) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+std::string ResolvePassword(const ParsedArgs& args, CommandIo& io, bool confirm) {
+    std::string password;
+    if (const std::optional<std::string> option = args.Option("password")) {
+        password = *option;
+    } else if (io.environmentPassword) {
+        password = *io.environmentPassword;
+    } else {
+        password = Ask(io, "Password: ");
+        if (confirm && Ask(io, "Repeat password: ") != password) throw std::runtime_error("Passwords do not match.");
+    }
+    bool lossy = false;
+    std::string bytes = quorvane::Utf8ToWindows1252(password, &lossy);
+    if (lossy) throw std::runtime_error("The password holds characters outside Windows-1252.");
+    return bytes;
+}
+
+}  // namespace hadr::cli
