@@ -4,8 +4,9 @@
 // the first 8 key bytes, DES-decrypt with the next 8, DES-encrypt with the last 8. Between two stages
 // the six 32-bit words of the block are rotated one word towards the front, so each lane of the next
 // stage takes the second half of one lane and the first half of the following one, and the lanes mix.
-// Decryption undoes each step in reverse order. The key is up to 24 bytes; a shorter key is zero-extended to 24 (the key made from a password
-// for code 3 is 16 bytes, so its third DES key is all zeros).
+// Decryption undoes each step in reverse order.
+// The key is up to 24 bytes; a shorter key is zero-extended to 24 (the key made from a password for
+// code 3 is 16 bytes, so its third DES key is all zeros).
 #pragma once
 
 #include <memory>

@@ -31,8 +31,8 @@ constexpr ModeBlockSize kModeBlockSizes[] = {
     throw EABSException(native::kStreamReadFailed,
                         Format("Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, "
                                "Bytes Read = %d",
-                               static_cast<int>(position), static_cast<int>(streamSize),
-                               static_cast<int>(blockSize), static_cast<int>(bytesRead)));
+                               static_cast<int>(position), static_cast<int>(streamSize), static_cast<int>(blockSize),
+                               static_cast<int>(bytesRead)));
 }
 
 [[noreturn]] void ThrowSeek(int64_t target, uint64_t position, uint64_t size) {

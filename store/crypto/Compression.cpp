@@ -14,8 +14,7 @@ namespace {
 
 // Each codec fills `output` and trims it to the produced length, or returns false.
 using CompressRoutine = bool (*)(uint8_t mode, const uint8_t* input, size_t length, std::vector<uint8_t>& output);
-using DecompressRoutine = bool (*)(const uint8_t* input, size_t length, size_t capacity,
-                                   std::vector<uint8_t>& output);
+using DecompressRoutine = bool (*)(const uint8_t* input, size_t length, size_t capacity, std::vector<uint8_t>& output);
 
 bool ZlibCompress(uint8_t mode, const uint8_t* input, size_t length, std::vector<uint8_t>& output) {
     uLongf produced = compressBound(length);
@@ -67,10 +66,10 @@ struct Codec {
 
 // Indexed by compression code; a missing routine means the code cannot be used.
 const Codec kCodecs[] = {
-    {nullptr, nullptr},               // NONE
-    {ZlibCompress, ZlibDecompress},   // ZLIB
-    {BzipCompress, BzipDecompress},   // BZIP
-    {nullptr, nullptr},               // PPM
+    {nullptr, nullptr},              // NONE
+    {ZlibCompress, ZlibDecompress},  // ZLIB
+    {BzipCompress, BzipDecompress},  // BZIP
+    {nullptr, nullptr},              // PPM
 };
 
 const Codec* CodecOf(uint8_t code) {

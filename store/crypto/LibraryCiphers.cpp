@@ -53,8 +53,7 @@ void TLibraryCipher::DecryptBlock(const uint8_t* in, uint8_t* out) const {
     m_engine->decryption->ProcessBlock(in, out);
 }
 
-void TLibraryCipher::DecryptBlocksXor(const uint8_t* in, const uint8_t* xorBlocks, uint8_t* out,
-                                      size_t count) const {
+void TLibraryCipher::DecryptBlocksXor(const uint8_t* in, const uint8_t* xorBlocks, uint8_t* out, size_t count) const {
     if (!m_keyed) throw ECipherException("Cipher used before its key was set");
     // The library decrypts independent blocks several at a time (AES-NI pipelines them); the xor is
     // applied to each output block after its decryption.
