@@ -80,7 +80,9 @@ constexpr std::array<unsigned char, 256> kLowerCase = [] {
     return table;
 }();
 
-int Sign(int value) { return (value > 0) - (value < 0); }
+int Sign(int value) {
+    return (value > 0) - (value < 0);
+}
 
 int CompareBytes(std::string_view a, std::string_view b, bool caseInsensitive) {
     const size_t common = std::min(a.size(), b.size());

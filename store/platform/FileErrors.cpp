@@ -18,16 +18,23 @@ std::string ErrnoText(int errnoValue) {
     return strerror_r(errnoValue, buffer, sizeof buffer);
 }
 
-long long Signed(uint64_t value) { return static_cast<long long>(value); }
+long long Signed(uint64_t value) {
+    return static_cast<long long>(value);
+}
 
 }  // namespace
 
-FileError FileError::FromErrno(int errnoValue) { return {errnoValue, ErrnoText(errnoValue)}; }
+FileError FileError::FromErrno(int errnoValue) {
+    return {errnoValue, ErrnoText(errnoValue)};
+}
 
-FileError FileError::EndOfFile() { return {kWindowsHandleEof, "Reached the end of the file."}; }
+FileError FileError::EndOfFile() {
+    return {kWindowsHandleEof, "Reached the end of the file."};
+}
 
 FileError FileError::SharingViolation() {
-    return {kWindowsSharingViolation, "The process cannot access the file because it is being used by another process."};
+    return {kWindowsSharingViolation,
+            "The process cannot access the file because it is being used by another process."};
 }
 
 void ThrowFileOpen(const std::string& path, const FileError& error) {
@@ -40,10 +47,12 @@ void ThrowFileCreate(const std::string& path, const FileError& error) {
                                                     path.c_str(), error.code, error.message.c_str()));
 }
 
-void ThrowFileBlankName() { throw EABSException(native::kFileBlankName, "Cannot create file with blank FileName"); }
+void ThrowFileBlankName() {
+    throw EABSException(native::kFileBlankName, "Cannot create file with blank FileName");
+}
 
-void ThrowFileRead(const std::string& path, uint64_t position, uint64_t count, uint64_t filePosition,
-                   int64_t fileSize, const FileError& error) {
+void ThrowFileRead(const std::string& path, uint64_t position, uint64_t count, uint64_t filePosition, int64_t fileSize,
+                   const FileError& error) {
     throw EABSException(native::kFileRead,
                         Format("Cannot Read from file: '%s' Position = %lld, Count = %lld, FilePosition = %lld, "
                                "FileSize = %lld, ErrorCode:%d. ErrorMessage: %s",
@@ -51,8 +60,8 @@ void ThrowFileRead(const std::string& path, uint64_t position, uint64_t count, u
                                static_cast<long long>(fileSize), error.code, error.message.c_str()));
 }
 
-void ThrowFileWrite(const std::string& path, uint64_t position, uint64_t count, uint64_t filePosition,
-                    int64_t fileSize, const FileError& error) {
+void ThrowFileWrite(const std::string& path, uint64_t position, uint64_t count, uint64_t filePosition, int64_t fileSize,
+                    const FileError& error) {
     throw EABSException(native::kFileWrite,
                         Format("Cannot Write to file: '%s' Position = %lld, Count = %lld, FilePosition = %lld, "
                                "FileSize = %lld, ErrorCode:%d. ErrorMessage: %s",
@@ -78,11 +87,12 @@ void ThrowFileRemove(const std::string& path, const FileError& error) {
 }
 
 void ThrowFileRename(const std::string& from, const std::string& to, const FileError& error) {
-    throw EABSException(native::kFileRename,
-                        Format("Cannot rename file '%s' to '%s'. ErrorCode:%d. ErrorMessage: %s", from.c_str(),
-                               to.c_str(), error.code, error.message.c_str()));
+    throw EABSException(native::kFileRename, Format("Cannot rename file '%s' to '%s'. ErrorCode:%d. ErrorMessage: %s",
+                                                    from.c_str(), to.c_str(), error.code, error.message.c_str()));
 }
 
-bool IsBlankFileName(const std::string& path) { return path.find_first_not_of(" \t") == std::string::npos; }
+bool IsBlankFileName(const std::string& path) {
+    return path.find_first_not_of(" \t") == std::string::npos;
+}
 
 }  // namespace quorvane

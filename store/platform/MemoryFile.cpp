@@ -86,7 +86,8 @@ public:
         }
         std::string& bytes = m_node->bytes;
         if (offset + n > bytes.size()) {
-            Resize(offset + n, [&](int e) { ThrowFileWrite(m_path, offset, n, offset, Length(), FileError::FromErrno(e)); });
+            Resize(offset + n,
+                   [&](int e) { ThrowFileWrite(m_path, offset, n, offset, Length(), FileError::FromErrno(e)); });
         }
         std::memcpy(bytes.data() + offset, buffer, n);
     }
@@ -244,6 +245,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FileSystem> NewMemoryFileSystem() { return std::make_unique<MemoryFileSystem>(); }
+std::unique_ptr<FileSystem> NewMemoryFileSystem() {
+    return std::make_unique<MemoryFileSystem>();
+}
 
 }  // namespace quorvane

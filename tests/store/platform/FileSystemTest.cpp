@@ -20,7 +20,9 @@ std::string Bytes(File& file, uint64_t offset, size_t n) {
     return out;
 }
 
-void Put(File& file, uint64_t offset, const std::string& text) { file.Write(offset, text.data(), text.size()); }
+void Put(File& file, uint64_t offset, const std::string& text) {
+    file.Write(offset, text.data(), text.size());
+}
 
 // Runs fn and returns the engine error it throws; fails the test when it throws none.
 template <typename Fn>
@@ -35,13 +37,16 @@ EABSException ErrorOf(Fn fn) {
 }
 
 std::string SharingViolation(const std::string& verb, const std::string& path) {
-    return verb + path + "' Error code: 32. ErrorMessage: The process cannot access the file because it is being "
-                         "used by another process.";
+    return verb + path +
+           "' Error code: 32. ErrorMessage: The process cannot access the file because it is being "
+           "used by another process.";
 }
 
 enum class Backend { kDisk, kMemory };
 
-void PrintTo(Backend backend, std::ostream* out) { *out << (backend == Backend::kDisk ? "disk" : "memory"); }
+void PrintTo(Backend backend, std::ostream* out) {
+    *out << (backend == Backend::kDisk ? "disk" : "memory");
+}
 
 class FileSystemTest : public ::testing::TestWithParam<Backend> {
 protected:
@@ -139,7 +144,8 @@ TEST_P(FileSystemTest, OpeningAMissingFileGivesErrorCode2) {
     for (const OpenMode mode : {OpenMode::kReadOnly, OpenMode::kReadWrite, OpenMode::kExclusive}) {
         const auto error = ErrorOf([&] { m_fs->Open(path, mode); });
         EXPECT_EQ(error.NativeCode(), native::kFileOpen);
-        EXPECT_EQ(error.Text(), "Cannot open file:'" + path + "' Error code: 2. ErrorMessage: No such file or directory");
+        EXPECT_EQ(error.Text(),
+                  "Cannot open file:'" + path + "' Error code: 2. ErrorMessage: No such file or directory");
         EXPECT_EQ(std::string(error.what()), error.Text() + " - Native error: 10403");
     }
     EXPECT_FALSE(m_fs->Exists(path));

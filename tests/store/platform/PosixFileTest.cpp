@@ -1,10 +1,9 @@
 // What only the disk file system has: permissions, other processes, descriptors that cannot write.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -137,7 +136,8 @@ TEST_F(PosixFileTest, CreateInAMissingFolderGivesTheCreateErrorText) {
         ADD_FAILURE() << "created";
     } catch (const EABSException& e) {
         EXPECT_EQ(e.NativeCode(), native::kFileCreate);
-        EXPECT_EQ(e.Text(), "Cannot create file: '" + path + "' Error code: 2. ErrorMessage: No such file or directory");
+        EXPECT_EQ(e.Text(),
+                  "Cannot create file: '" + path + "' Error code: 2. ErrorMessage: No such file or directory");
     }
 }
 
