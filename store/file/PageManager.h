@@ -3,11 +3,33 @@
 // the system directory; and the byte locks of the file.
 //
 // One PageManager per open store file in the process. Its methods are not thread-safe on their own:
-// callers hold Mutex() (the Store does).
+// callers serialise (the Store holds its mutex).
 //
-// Commit protocol: changed pages stay in memory (dirty) until Commit(), which takes the header lock,
-// re-reads the header, writes state 1, writes the pages, raises the commit counter, writes state 2
-// and flushes. Rollback() forgets every change since the last commit (pages, allocations, header).
+// Transactions. The first change (AllocatePage, MarkDirty, ReleasePage) opens a transaction: it takes
+// the header lock (byte S+360) and keeps it until Commit() or Rollback(), after SyncWithFile(). Every
+// change of the transaction lives in memory only: dirty pages, map bits, page count and last used
+// page. The file does not grow or shrink before the commit. Pages the transaction added by growth
+// read as empty pages until then.
+//  - Commit(): nothing at all when nothing changed. Otherwise it re-reads the header (20196 "Cannot
+//    write changes. Database file was modified by external application" if another writer committed
+//    regardless of the lock), writes the header with state 1 and flushes, writes the dirty pages in
+//    ascending order (and new pages nobody wrote, as empty pages), cuts the file when it shrank,
+//    writes the header with the new page count, last used page, commit counter + 1 and state 2, and
+//    flushes. Durable when it returns. If a write fails, the changes are forgotten in memory and the
+//    file keeps state 1, so that the next open reports NeedsRepair().
+//  - Rollback(): forgets every change; the manager and the file are as after the last commit. The
+//    clean cache is dropped too, since a caller may have changed a page in place without MarkDirty.
+// A read-only manager refuses every change (kStoreReadOnly) and never writes the file; neither does
+// opening, reading, or a failed open.
+//
+// Cache. Pages are kept decrypted. Dirty pages stay until commit or rollback; clean pages are kept
+// up to PageCache::kDefaultCleanCapacity, least recently used out first, except pages somebody still
+// holds a PageRef to (so one page never has two objects). A caller changes a page it read in place and
+// then calls MarkDirty with it.
+//
+// Between processes: SyncWithFile() (called by the Store at the start of an operation) compares the
+// file's commit counter with the last one seen and drops the cache and re-reads the header when it
+// differs. A released page is written as an "Empty Page", so free pages never keep old contents.
 #pragma once
 
 #include <cstdint>
@@ -98,10 +120,12 @@ public:
     uint32_t DirectoryEntry(DirectoryEntryKind kind) const;  // first page of that internal file
     uint32_t MaxConnections() const;
 
-    // Next object number under its lock byte ("Cannot get NextObjectID. File area is Locked.").
+    // Next object number under its lock byte ("Cannot get NextObjectID. File area is Locked."): the
+    // number in the file raised by one, written back at once (outside the transaction). A read-only
+    // store writes nothing and adds a random 1..9999 instead.
     uint32_t NextObjectNumber();
 
-    // Cuts the file by (page count - 1 - last used page) pages.
+    // Cuts the file by (page count - 1 - last used page) pages, and commits (with any changes pending).
     void TruncateFreeTail();
 
     // Header lock (byte S+360), counted: nested takers share it. Retries every 20 ms up to 4500 times
@@ -110,8 +134,17 @@ public:
     void UnlockHeader();
     static void SetLockRetriesForTesting(int retries);
 
-    // Walks the maps and page headers; one line per fault.
+    // Walks the maps and page headers; one line per fault: page marks, page types, map pages in
+    // their places, PFS bits against page types (a free page is an "Empty Page"), EAM bits against
+    // PFS bits, the last used page, page count against file size, and the chains of the system
+    // directory, connection slots, table list and each table's metadata, counters and lock files.
+    // Meant for a manager without uncommitted changes.
     void Check(std::vector<std::string>& faults);
+    // Compares the pages in use with the pages the tables' structures own (record, blob and index
+    // pages, metadata, counters and lock files), given by the caller; the manager adds the system
+    // directory, connection-slot file and table list itself. One line per page listed twice, listed
+    // but free, or in use but owned by nothing.
+    void CheckPagesInUse(const std::vector<uint32_t>& structurePages, std::vector<std::string>& faults);
 
 private:
     PageManager();

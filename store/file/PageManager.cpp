@@ -1,0 +1,587 @@
+#include "store/file/PageManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "store/common/Errors.h"
+#include "store/common/Format.h"
+#include "store/crypto/Checksum.h"
+#include "store/file/InternalFile.h"
+#include "store/file/PageEncryption.h"
+#include "store/file/PageManagerImpl.h"
+#include "store/file/TableList.h"
+#include "store/platform/System.h"
+
+namespace quorvane {
+
+namespace {
+constexpr uint32_t kSystemDirectoryPage = 2;
+constexpr size_t kDirectoryEntryLength = 5;
+constexpr uint64_t kControlBlockOffset = kFileHeaderSize;
+constexpr uint64_t kLockBlockOffset = kFileHeaderSize + kControlBlockSize;
+constexpr uint64_t kNextObjectOffset = 376;
+constexpr double kOldestCurrentVersion = 2.99;
+constexpr int kLockRetryDelayMs = 20;
+constexpr int kDefaultLockRetries = 4500;
+constexpr size_t kSearchWindow = 10000;
+// Pages written by one call of File::Write at commit.
+constexpr size_t kPagesPerWrite = 64;
+
+int g_lockRetries = kDefaultLockRetries;
+
+[[noreturn]] void ThrowReadOnly() {
+    throw EABSException(native::kStoreReadOnly, "Cannot write to a database opened in read-only mode");
+}
+
+[[noreturn]] void ThrowInvalidFormat() {
+    throw EABSException(native::kInvalidDatabaseFormat, "Invalid database format");
+}
+
+bool TryLockWithRetries(File& file, uint64_t offset) {
+    for (int attempt = 0; attempt < g_lockRetries; ++attempt) {
+        if (file.TryLockByte(offset, true)) return true;
+        if (attempt + 1 < g_lockRetries) SleepMilliseconds(kLockRetryDelayMs);
+    }
+    return false;
+}
+
+// Read-only detection: the read-only attribute, no opening for writing, or a first byte that cannot be
+// read and written back. Writing the byte back leaves the file as it was.
+bool CanWrite(FileSystem& fs, const std::string& path) {
+    if (fs.IsReadOnlyFile(path)) return false;
+    try {
+        std::unique_ptr<File> probe = fs.Open(path, OpenMode::kReadWrite);
+        uint8_t first = 0;
+        probe->Read(0, &first, 1);
+        probe->Write(0, &first, 1);
+    } catch (const EABSException&) {
+        return false;
+    }
+    return true;
+}
+
+// Where the store begins: at 0 when the file starts with a plausible header, else at the first
+// plausible header found by reading windows that overlap by the signature's length, else at the
+// first signature found at all. 0 when there is none (the signature check then fails).
+uint64_t FindStart(File& file) {
+    const size_t sigLength = FileHeader::kSignatureLength;
+    auto plausibleAt = [&](uint64_t offset) {
+        uint8_t bytes[FileHeader::kEncodedLength];
+        if (file.ReadSome(offset, bytes, sizeof bytes) != sizeof bytes) return false;
+        FileHeader h;
+        h.DecodeFrom(bytes);
+        return h.IsPlausible();
+    };
+    if (plausibleAt(0)) return 0;
+    std::optional<uint64_t> firstFound;
+    std::vector<uint8_t> window(kSearchWindow);
+    for (uint64_t position = 0;; position += kSearchWindow - sigLength) {
+        size_t n = file.ReadSome(position, window.data(), window.size());
+        for (auto it = window.begin(); n >= sigLength;) {
+            it = std::search(it, window.begin() + n, kStoreSignature, kStoreSignature + sigLength);
+            if (it == window.begin() + n) break;
+            uint64_t found = position + uint64_t(it - window.begin());
+            if (plausibleAt(found)) return found;
+            if (!firstFound) firstFound = found;
+            ++it;
+        }
+        if (n < window.size()) break;
+    }
+    return firstFound.value_or(0);
+}
+
+std::vector<uint8_t> EncodeDirectory(uint32_t tableListPage, uint32_t slotsPage) {
+    std::vector<uint8_t> bytes(2 * kDirectoryEntryLength);
+    bytes[0] = uint8_t(DirectoryEntryKind::kTableList);
+    StoreLE<uint32_t>(bytes.data() + 1, tableListPage);
+    bytes[5] = uint8_t(DirectoryEntryKind::kConnectionSlots);
+    StoreLE<uint32_t>(bytes.data() + 6, slotsPage);
+    return bytes;
+}
+}  // namespace
+
+// ---- Impl ----
+
+void PageManager::Impl::SetUpMaps() {
+    geometry.emplace(header.pageSize, header.extentPageCount);
+    maps = std::make_unique<FreeSpaceMaps>(*geometry, header, *this);
+}
+
+FileHeader PageManager::Impl::ReadHeaderFromFile() {
+    uint8_t bytes[FileHeader::kEncodedLength];
+    file->Read(start, bytes, sizeof bytes);
+    FileHeader h;
+    h.DecodeFrom(bytes);
+    return h;
+}
+
+void PageManager::Impl::WriteHeaderToFile(const FileHeader& h) {
+    uint8_t bytes[FileHeader::kEncodedLength];
+    h.EncodeTo(bytes);
+    file->Write(start, bytes, sizeof bytes);
+}
+
+void PageManager::Impl::CheckAddressable(uint32_t pageNo) const {
+    if (pageNo == 0xFFFFFFFFu) {
+        throw EABSException(native::kInvalidPageNo, Format("Invalid PageNo = %d", int32_t(pageNo)));
+    }
+    if (pageNo >= header.pageCount) {
+        throw EABSException(native::kPageNotAddressable, Format("Page: %d cannot be addressed. TotalPageCount=%d",
+                                                                int(pageNo), int(header.pageCount)));
+    }
+}
+
+std::vector<uint8_t> PageManager::Impl::ReadFromFile(uint32_t pageNo) {
+    std::vector<uint8_t> bytes(header.pageSize);
+    file->Read(PageOffset(pageNo), bytes.data(), bytes.size());
+    PageType type = static_cast<PageType>(LoadLE<uint16_t>(bytes.data() + Page::kType));
+    if (header.IsEncrypted() && IsEncryptedPageType(type)) {
+        UnsealPage(bytes.data(), header.pageSize, pageNo, password.password);
+    }
+    return bytes;
+}
+
+PageRef PageManager::Impl::FreshPage(uint32_t pageNo, PageType type) {
+    auto page = std::make_shared<Page>();
+    page->number = pageNo;
+    page->Initialise(header.pageSize, type);
+    return page;
+}
+
+PageRef PageManager::Impl::Read(uint32_t pageNo) {
+    CheckAddressable(pageNo);
+    if (PageRef cached = cache.Find(pageNo)) return cached;
+    PageRef page;
+    if (pageNo >= freshFrom) {
+        page = FreshPage(pageNo, PageType::kEmpty);
+    } else {
+        page = std::make_shared<Page>();
+        page->number = pageNo;
+        page->bytes = ReadFromFile(pageNo);
+    }
+    cache.AddClean(page);
+    return page;
+}
+
+uint32_t PageManager::Impl::WriteCounterOf(uint32_t pageNo) {
+    if (PageRef cached = cache.Find(pageNo)) return cached->WriteCounter();
+    if (pageNo >= freshFrom) return 0;
+    uint8_t bytes[4];
+    file->Read(PageOffset(pageNo) + Page::kWriteCounter, bytes, sizeof bytes);
+    return LoadLE<uint32_t>(bytes);
+}
+
+PageRef PageManager::Impl::NewMapPage(uint32_t pageNo, PageType type) {
+    PageRef page = FreshPage(pageNo, type);
+    cache.AddDirty(page);
+    return page;
+}
+
+void PageManager::Impl::LockHeader() {
+    if (headerLocks++ > 0) return;
+    if (!TryLockWithRetries(*file, start + kHeaderLockByte)) {
+        headerLocks = 0;
+        throw EABSException(native::kDatabaseLocked, "Database is locked");
+    }
+}
+
+void PageManager::Impl::UnlockHeader() {
+    if (headerLocks == 0) return;
+    if (--headerLocks == 0) file->UnlockByte(start + kHeaderLockByte);
+}
+
+void PageManager::Impl::Sync() {
+    if (inTransaction) return;  // the header lock is ours: nobody else has committed
+    LockHeader();
+    FileHeader onDisk;
+    try {
+        onDisk = ReadHeaderFromFile();
+    } catch (...) {
+        UnlockHeader();
+        throw;
+    }
+    UnlockHeader();
+    if (onDisk.commitCounter == committed.commitCounter && onDisk.pageCount == committed.pageCount) return;
+    cache.Clear();
+    committed = header = onDisk;
+    freshFrom = header.pageCount;
+}
+
+void PageManager::Impl::BeginChange() {
+    if (readOnly) ThrowReadOnly();
+    if (inTransaction) return;
+    LockHeader();
+    try {
+        Sync();
+    } catch (...) {
+        UnlockHeader();
+        throw;
+    }
+    inTransaction = true;
+}
+
+void PageManager::Impl::EndTransaction() {
+    if (!inTransaction) return;
+    inTransaction = false;
+    UnlockHeader();
+}
+
+bool PageManager::Impl::HasChanges() const {
+    return cache.HasDirty() || header.pageCount != committed.pageCount ||
+           header.lastUsedPage != committed.lastUsedPage || freshFrom != committed.pageCount;
+}
+
+void PageManager::Impl::ForgetChanges() {
+    // Clean pages go too: a caller may have changed a page in place and failed before MarkDirty.
+    cache.Clear();
+    header = committed;
+    freshFrom = committed.pageCount;
+}
+
+void PageManager::Impl::WritePages() {
+    const uint32_t pageSize = header.pageSize;
+    const bool encrypted = header.IsEncrypted();
+    const uint8_t cipher = control.cipherCode;
+
+    // New pages nobody wrote to are written empty, so that every page of the file carries a header.
+    std::vector<uint8_t> emptyPage(pageSize);
+    Page empty;
+    empty.Initialise(pageSize, PageType::kEmpty);
+    StoreLE<uint32_t>(empty.bytes.data() + Page::kWriteCounter, 1);
+    if (encrypted) {
+        SealPage(empty, cipher, password.password, emptyPage.data());
+    } else {
+        emptyPage = empty.bytes;
+    }
+
+    std::vector<uint8_t> run;
+    uint64_t runStart = 0;
+    uint32_t nextInRun = 0;
+    auto flushRun = [&] {
+        if (!run.empty()) file->Write(runStart, run.data(), run.size());
+        run.clear();
+    };
+    auto append = [&](uint32_t pageNo) -> uint8_t* {
+        if (run.empty() || pageNo != nextInRun || run.size() >= kPagesPerWrite * pageSize) {
+            flushRun();
+            runStart = PageOffset(pageNo);
+        }
+        nextInRun = pageNo + 1;
+        run.resize(run.size() + pageSize);
+        return run.data() + run.size() - pageSize;
+    };
+    auto writeDirty = [&](Page& page) {
+        StoreLE<uint32_t>(page.bytes.data() + Page::kWriteCounter, NextWriteCounter(page.WriteCounter()));
+        uint8_t* out = append(page.number);
+        if (encrypted && IsEncryptedPageType(page.Type())) {
+            SealPage(page, cipher, password.password, out);
+        } else {
+            std::memcpy(out, page.bytes.data(), pageSize);
+        }
+    };
+
+    const auto& dirty = cache.Dirty();
+    auto d = dirty.begin();
+    for (uint32_t fresh = freshFrom; fresh < header.pageCount; ++fresh) {
+        for (; d != dirty.end() && d->first < fresh; ++d) writeDirty(*d->second);
+        if (d != dirty.end() && d->first == fresh) continue;
+        std::memcpy(append(fresh), emptyPage.data(), pageSize);
+    }
+    for (; d != dirty.end(); ++d) writeDirty(*d->second);
+    flushRun();
+}
+
+// ---- PageManager ----
+
+PageManager::PageManager() : m_impl(std::make_unique<Impl>()) {}
+
+PageManager::~PageManager() {
+    if (!m_impl || !m_impl->file) return;
+    // Uncommitted changes are forgotten; nothing is written at close.
+    m_impl->ForgetChanges();
+    m_impl->EndTransaction();
+    while (m_impl->headerLocks > 0) m_impl->UnlockHeader();
+}
+
+void PageManager::SetLockRetriesForTesting(int retries) { g_lockRetries = retries > 0 ? retries : kDefaultLockRetries; }
+
+}  // namespace quorvane
+
+namespace quorvane {
+
+std::unique_ptr<PageManager> PageManager::Create(FileSystem& fs, const std::string& path,
+                                                 const CreateOptions& options) {
+    if (options.pageSize < kMinPageSize || options.extentPageCount == 0) ThrowInvalidFormat();
+    std::unique_ptr<PageManager> pm(new PageManager());
+    Impl& m = *pm->m_impl;
+    m.fs = &fs;
+    m.path = path;
+    m.password = options.password;
+    const bool encrypted = !options.password.password.empty();
+    m.header = FileHeader::ForNewStore(options.pageSize, options.extentPageCount, encrypted);
+    if (encrypted) {
+        m.control.cipherCode = options.password.cipherCode;
+        RandomBytes(m.control.checkBlock.data(), m.control.checkBlock.size());
+        m.control.checkSum = StoreChecksum(m.control.checkBlock.data(), m.control.checkBlock.size());
+        EncryptData(m.control.cipherCode, m.control.checkBlock.data(), m.control.checkBlock.size(),
+                    options.password.password);
+    }
+    m.file = fs.Create(path);
+
+    std::vector<uint8_t> blocks(kPagesOffset, 0);
+    m.header.EncodeTo(blocks.data());
+    m.control.EncodeTo(blocks.data() + kControlBlockOffset);
+    StoreLE<uint16_t>(blocks.data() + kLockBlockOffset, kLockBlockSize);
+    StoreLE<uint32_t>(blocks.data() + kNextObjectOffset, 0);
+    m.file->Write(0, blocks.data(), blocks.size());
+    m.committed = m.header;
+    m.freshFrom = 0;
+    m.SetUpMaps();
+
+    uint32_t directory = TransactedFile::Create(*pm, PageType::kFileSystemDirectory, {});
+    if (directory != kSystemDirectoryPage) {
+        throw EABSException(native::kSystemDirectoryPage,
+                            Format("Error Creating SystemDirectory. SystemDirectoryPageNo=%d. Real PageNo=%d.",
+                                   int(kSystemDirectoryPage), int(directory)));
+    }
+    m.connectionSlotsPage = DirectAccessFile::Create(*pm, PageType::kActiveSessionList, options.maxConnections);
+    m.tableListPage = TableList::Create(*pm);
+    TransactedFile::Write(*pm, directory, PageType::kFileSystemDirectory,
+                          EncodeDirectory(m.tableListPage, m.connectionSlotsPage));
+    m.maxConnections = options.maxConnections;
+    pm->Commit();
+    return pm;
+}
+
+std::unique_ptr<PageManager> PageManager::Open(FileSystem& fs, const std::string& path, const OpenOptions& options) {
+    std::unique_ptr<PageManager> pm(new PageManager());
+    Impl& m = *pm->m_impl;
+    m.fs = &fs;
+    m.path = path;
+    m.password = options.password;
+    m.readOnly = options.readOnly || (fs.Exists(path) && !CanWrite(fs, path));
+    m.file = fs.Open(path, m.readOnly ? OpenMode::kReadOnly
+                                      : options.exclusive ? OpenMode::kExclusive : OpenMode::kReadWrite);
+    m.start = FindStart(*m.file);
+    m.LockHeader();
+
+    uint8_t bytes[kPagesOffset] = {};
+    size_t got = m.file->ReadSome(m.start, bytes, sizeof bytes);
+    m.header.DecodeFrom(bytes);
+    if (!m.header.HasSignature()) {
+        std::string found(reinterpret_cast<const char*>(bytes), std::min(got, FileHeader::kSignatureLength));
+        throw EABSException(native::kInvalidFileFormat, Format("Invalid file format. Found signature: '%s', expected: '%s'",
+                                                               found.c_str(), kStoreSignature));
+    }
+    if (got < sizeof bytes || m.header.pageSize < kMinPageSize || m.header.extentPageCount == 0) ThrowInvalidFormat();
+
+    m.control.DecodeFrom(bytes + kControlBlockOffset);
+    if (m.header.IsEncrypted()) {
+        auto check = m.control.checkBlock;
+        DecryptData(m.control.cipherCode, check.data(), check.size(), options.password.password);
+        if (StoreChecksum(check.data(), check.size()) != m.control.checkSum) {
+            throw EABSException(native::kIncorrectPassword, "Cannot open database because incorrect password");
+        }
+    }
+    if (m.control.size != kControlBlockSize) ThrowInvalidFormat();
+
+    m.committed = m.header;
+    m.freshFrom = m.header.pageCount;
+    m.SetUpMaps();
+    if (m.header.pageCount <= kSystemDirectoryPage) ThrowInvalidFormat();
+    std::vector<uint8_t> directory = TransactedFile::Read(*pm, kSystemDirectoryPage, PageType::kFileSystemDirectory);
+    if (directory.size() % kDirectoryEntryLength != 0) ThrowInvalidFormat();
+    bool haveList = false, haveSlots = false;
+    for (size_t at = 0; at < directory.size(); at += kDirectoryEntryLength) {
+        uint32_t first = LoadLE<uint32_t>(directory.data() + at + 1);
+        if (directory[at] == uint8_t(DirectoryEntryKind::kTableList)) {
+            m.tableListPage = first;
+            haveList = true;
+        } else if (directory[at] == uint8_t(DirectoryEntryKind::kConnectionSlots)) {
+            m.connectionSlotsPage = first;
+            haveSlots = true;
+        }
+    }
+    if (!haveList || !haveSlots) ThrowInvalidFormat();
+    m.maxConnections = DirectAccessFile::Length(*pm, m.connectionSlotsPage, PageType::kActiveSessionList);
+    m.UnlockHeader();
+    return pm;
+}
+
+uint32_t PageManager::PageSize() const { return m_impl->header.pageSize; }
+uint16_t PageManager::ExtentPageCount() const { return m_impl->header.extentPageCount; }
+uint32_t PageManager::PageCount() const { return m_impl->header.pageCount; }
+int32_t PageManager::LastUsedPage() const { return m_impl->header.lastUsedPage; }
+uint32_t PageManager::CommitCounter() const { return m_impl->committed.commitCounter; }
+uint8_t PageManager::StateByte() const { return m_impl->committed.state; }
+double PageManager::FileVersion() const { return m_impl->committed.version; }
+bool PageManager::IsEncrypted() const { return m_impl->header.IsEncrypted(); }
+uint8_t PageManager::CipherCode() const { return m_impl->control.cipherCode; }
+bool PageManager::IsReadOnly() const { return m_impl->readOnly; }
+bool PageManager::NeedsRepair() const {
+    return m_impl->committed.state != kStateClosed || m_impl->committed.version <= kOldestCurrentVersion;
+}
+uint64_t PageManager::StartOffset() const { return m_impl->start; }
+const std::string& PageManager::Path() const { return m_impl->path; }
+const std::string& PageManager::Password() const { return m_impl->password.password; }
+File& PageManager::GetFile() { return *m_impl->file; }
+
+PageRef PageManager::ReadPage(uint32_t pageNo) { return m_impl->Read(pageNo); }
+
+PageRef PageManager::AllocatePage(PageType type) {
+    Impl& m = *m_impl;
+    m.BeginChange();
+    uint32_t pageNo = m.maps->Allocate();
+    uint32_t counter = m.WriteCounterOf(pageNo);
+    PageRef page = m.FreshPage(pageNo, type);
+    StoreLE<uint32_t>(page->bytes.data() + Page::kWriteCounter, counter);
+    m.cache.AddDirty(page);
+    return page;
+}
+
+void PageManager::MarkDirty(const PageRef& page) {
+    if (!page) return;
+    Impl& m = *m_impl;
+    try {
+        m.BeginChange();
+        m.CheckAddressable(page->number);
+    } catch (...) {
+        // The page may have been changed in place: the cache must not keep that change.
+        m.cache.Remove(page->number);
+        throw;
+    }
+    m.cache.AddDirty(page);
+}
+
+void PageManager::ReleasePage(uint32_t pageNo) {
+    Impl& m = *m_impl;
+    m.BeginChange();
+    const uint32_t before = m.header.pageCount;
+    m.maps->Release(pageNo);
+    if (m.header.pageCount < before) {
+        m.cache.RemoveFrom(m.header.pageCount);
+        m.freshFrom = std::min(m.freshFrom, m.header.pageCount);
+    }
+    if (pageNo < m.header.pageCount) {
+        // A free page is written empty: its old content (and whatever a stale reader finds) is gone.
+        uint32_t counter = m.WriteCounterOf(pageNo);
+        PageRef empty = m.FreshPage(pageNo, PageType::kEmpty);
+        StoreLE<uint32_t>(empty->bytes.data() + Page::kWriteCounter, counter);
+        m.cache.AddDirty(empty);
+    }
+}
+
+std::vector<uint8_t> PageManager::ReadRawPage(uint32_t pageNo) {
+    Impl& m = *m_impl;
+    m.CheckAddressable(pageNo);
+    std::vector<uint8_t> bytes(m.header.pageSize);
+    m.file->Read(m.PageOffset(pageNo), bytes.data(), bytes.size());
+    return bytes;
+}
+
+bool PageManager::IsPageInUse(uint32_t pageNo) { return m_impl->maps->InUse(pageNo); }
+
+bool PageManager::IsMapPage(uint32_t pageNo, uint32_t pageSize, uint16_t extentPageCount) {
+    return MapGeometry(pageSize, extentPageCount).IsMapPage(pageNo);
+}
+
+void PageManager::Commit() {
+    Impl& m = *m_impl;
+    if (!m.inTransaction) return;
+    if (!m.HasChanges()) {
+        m.EndTransaction();
+        return;
+    }
+    try {
+        if (m.ReadHeaderFromFile().commitCounter != m.committed.commitCounter) {
+            throw EABSException(native::kModifiedExternally,
+                                "Cannot write changes. Database file was modified by external application");
+        }
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    FileHeader done = m.header;
+    try {
+        // State 1 reaches the disk before any page, so that an interrupted commit is always seen.
+        FileHeader marking = m.committed;
+        marking.state = kStateCommitting;
+        m.WriteHeaderToFile(marking);
+        m.file->Flush();
+        m.WritePages();
+        if (m.header.pageCount < m.committed.pageCount) m.file->Truncate(m.ExpectedFileSize(m.header.pageCount));
+        done.commitCounter = m.committed.commitCounter + 1;
+        done.state = kStateClosed;
+        m.WriteHeaderToFile(done);
+        m.file->Flush();
+    } catch (...) {
+        // What reached the file is unknown; its state byte 1 asks for a repair at the next open.
+        m.ForgetChanges();
+        m.committed.state = m.header.state = kStateCommitting;
+        m.EndTransaction();
+        throw;
+    }
+    m.header = m.committed = done;
+    m.freshFrom = done.pageCount;
+    m.cache.MarkAllClean();
+    m.EndTransaction();
+}
+
+void PageManager::Rollback() {
+    m_impl->ForgetChanges();
+    m_impl->EndTransaction();
+}
+
+bool PageManager::HasChanges() const { return m_impl->inTransaction && m_impl->HasChanges(); }
+
+void PageManager::SyncWithFile() { m_impl->Sync(); }
+
+uint32_t PageManager::DirectoryEntry(DirectoryEntryKind kind) const {
+    return kind == DirectoryEntryKind::kTableList ? m_impl->tableListPage : m_impl->connectionSlotsPage;
+}
+
+uint32_t PageManager::MaxConnections() const { return m_impl->maxConnections; }
+
+uint32_t PageManager::NextObjectNumber() {
+    Impl& m = *m_impl;
+    const uint64_t lockByte = m.start + kNextObjectLockByte;
+    if (!TryLockWithRetries(*m.file, lockByte)) {
+        throw EABSException(native::kNextObjectIdLocked, "Cannot get NextObjectID. File area is Locked.");
+    }
+    uint32_t next;
+    try {
+        uint8_t bytes[4];
+        m.file->Read(m.start + kNextObjectOffset, bytes, sizeof bytes);
+        uint32_t last = LoadLE<uint32_t>(bytes);
+        if (m.readOnly) {
+            // Nothing is written; a random step keeps numbers of this process apart from the last one given.
+            next = last + 1 + RandomBelow(9999);
+        } else {
+            next = last + 1;
+            StoreLE<uint32_t>(bytes, next);
+            m.file->Write(m.start + kNextObjectOffset, bytes, sizeof bytes);
+        }
+    } catch (...) {
+        m.file->UnlockByte(lockByte);
+        throw;
+    }
+    m.file->UnlockByte(lockByte);
+    return next;
+}
+
+void PageManager::TruncateFreeTail() {
+    Impl& m = *m_impl;
+    m.BeginChange();
+    uint32_t newCount = uint32_t(m.header.lastUsedPage + 1);
+    if (newCount < m.header.pageCount) {
+        m.maps->Cut(newCount);
+        m.cache.RemoveFrom(newCount);
+        m.freshFrom = std::min(m.freshFrom, newCount);
+    }
+    Commit();
+}
+
+void PageManager::LockHeader() { m_impl->LockHeader(); }
+void PageManager::UnlockHeader() { m_impl->UnlockHeader(); }
+
+}  // namespace quorvane
