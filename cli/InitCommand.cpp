@@ -36,11 +36,12 @@ int InitCommand::Execute(const ParsedArgs& args, CommandIo& io) {
     if (const std::optional<std::string> existing = FirstExistingStore(dir, io.fs)) {
         throw InstallationError("Store file '" + *existing + "' already exists; it is left as it is.");
     }
+    const std::string password = ResolvePassword(args, io, true);
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) throw std::runtime_error("Cannot create folder '" + dir + "': " + error.message());
 
-    InstallStores(dir, ResolvePassword(args, io, true), samples, io.today, io.fs);
+    InstallStores(dir, password, samples, io.today, io.fs);
     io.out << "Created LedgroD.abs, ExDict.abs and LedgroDLIBRARY.abs in " << dir << " with " << samples
            << " sample records.\n";
     return kExitOk;

@@ -24,7 +24,7 @@ public:
     }
     ~EchoOff() {
         if (!m_active) return;
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
+        tcsetattr(STDIN_FILENO, TCSANOW, &m_saved);
         std::cerr << "\n";  // the user's Enter was not echoed
     }
     EchoOff(const EchoOff&) = delete;
@@ -45,11 +45,15 @@ std::string Ask(CommandIo& io, const std::string& prompt) {
 }  // namespace
 
 std::optional<std::string> ReadSecretFromTerminal(const std::string& prompt) {
-    std::cerr << prompt << std::flush;
     std::string line;
     bool read = false;
-    {
+    if (isatty(STDIN_FILENO)) {
+        // Echo goes off before the prompt shows, so nothing typed after it is ever echoed.
         EchoOff echoOff;
+        std::cerr << prompt << std::flush;
+        read = static_cast<bool>(std::getline(std::cin, line));
+    } else {
+        // A password piped in needs no prompt, and standard error stays for refusals.
         read = static_cast<bool>(std::getline(std::cin, line));
     }
     if (!read && line.empty()) return std::nullopt;

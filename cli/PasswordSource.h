@@ -14,8 +14,8 @@ namespace hadr::cli {
 // password holds characters outside Windows-1252.
 std::string ResolvePassword(const ParsedArgs& args, CommandIo& io, bool confirm = false);
 
-// Writes the prompt to standard error and reads one line from standard input, with echo switched
-// off while standard input is a terminal. nullopt at end of input.
+// Reads one line from standard input. On a terminal the prompt goes to standard error and the
+// answer is not echoed; from a pipe the line is read without a prompt. nullopt at end of input.
 std::optional<std::string> ReadSecretFromTerminal(const std::string& prompt);
 
 }  // namespace hadr::cli
