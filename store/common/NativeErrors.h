@@ -44,6 +44,7 @@ constexpr int kDatasetNotInEditMode = 10030;
 constexpr int kDatasetReadOnly = 10032;
 constexpr int kDatasetNotInEditOrInsert = 10007;
 constexpr int kFieldNotFound = 10008;       // "Field '%s' not found"
+constexpr int kNotAvailableYet = 10999;     // an operation whose layer is not built yet (queries, repair...)
 
 // Encryption and compression.
 constexpr int kTableFileCompression = 20187;

@@ -1,0 +1,551 @@
+#include "store/components/TABSDataSet.h"
+
+#include "store/common/Errors.h"
+#include "store/common/Format.h"
+#include "store/components/FilterCompiler.h"
+#include "store/components/StoreConnections.h"
+#include "store/components/TABSDatabase.h"
+#include "store/components/TABSLocalSession.h"
+#include "store/components/TABSSession.h"
+
+namespace quorvane {
+
+TABSDataSet::TABSDataSet() = default;
+
+TABSDataSet::~TABSDataSet() {
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+std::string TABSDataSet::CurrentVersion() const {
+    return TABSDatabase::kCurrentVersion;
+}
+
+void TABSDataSet::SetDatabaseName(const std::string& name) {
+    if (Active()) Error("Cannot perform this operation on an open dataset");
+    m_databaseName = name;
+}
+
+void TABSDataSet::SetSessionName(const std::string& name) {
+    if (Active()) Error("Cannot perform this operation on an open dataset");
+    m_sessionName = name;
+}
+
+bool TABSDataSet::CanModify() const {
+    return m_writable && !m_readOnly && (m_database == nullptr || !m_database->ReadOnly());
+}
+
+// ---- database and table ----
+
+TABSDatabase& TABSDataSet::AcquireDatabase() {
+    if (m_databaseName.empty()) Error("DatabaseName property is blank");
+    TABSDatabase& database = TABSSession::Named(m_sessionName).OpenDatabase(m_databaseName);
+    m_database = &database;
+    database.AttachDataSet(this);
+    return database;
+}
+
+void TABSDataSet::ReleaseDatabase() {
+    TABSDatabase* database = m_database;
+    if (database == nullptr) return;
+    m_database = nullptr;
+    database->DetachDataSet(this);
+    database->Session().CloseDatabase(*database);  // may free a temporary database
+}
+
+bool TABSDataSet::MultiUserConnection() const {
+    return m_database != nullptr && m_database->Connected() && m_database->LocalSession().MultiUser();
+}
+
+int TABSDataSet::ConnectionId() const {
+    return m_database->LocalSession().ConnectionId();
+}
+
+void TABSDataSet::AttachTable(std::shared_ptr<StoredTable> table, int index, bool writable, FilterPredicate restriction,
+                              std::shared_ptr<void> keepAlive) {
+    std::unique_ptr<TableCursor> cursor = table->NewCursor(index);
+    if (cursor == nullptr) throw EABSException(native::kErrorCreatingTableHandle, "Error creating table handle");
+    m_keepAlive = std::move(keepAlive);
+    m_restriction = std::move(restriction);
+    m_table = std::move(table);
+    m_cursor = std::move(cursor);
+    m_index = index;
+    m_writable = writable;
+    m_recNo = 0;
+    m_countCache = {};
+    m_cursorOnCurrent = false;
+    m_seenChange = m_table->ChangeCounter();
+    for (const FieldDef& def : m_table->Schema().fields) {
+        FieldDefs().Add(def.name, FrameworkTypeOf(def.type), def.size);
+    }
+    StoreConnections::TableOpened(m_database->GetStore(), m_table->Name());
+    m_tableRegistered = true;
+    if (MultiUserConnection()) m_lockFile = LockFileBytes::ForTable(m_database->GetStore(), m_table->Name());
+    CompileFilter();
+}
+
+void TABSDataSet::DetachTable() {
+    UnlockRecord();
+    if (m_tableRegistered && m_database != nullptr && m_database->Connected() && m_table != nullptr) {
+        StoreConnections::TableClosed(m_database->GetStore(), m_table->Name());
+    }
+    m_tableRegistered = false;
+    m_cursor.reset();
+    m_table.reset();
+    m_keepAlive.reset();
+    m_lockFile.reset();
+    m_predicate = nullptr;
+    m_restriction = nullptr;
+    m_currentRecord.clear();
+    m_editOriginal.clear();
+    m_index = -1;
+}
+
+void TABSDataSet::InternalClose() {
+    DetachTable();
+    ReleaseDatabase();
+}
+
+void TABSDataSet::SwitchIndex(int index) {
+    CheckBrowseMode();
+    std::unique_ptr<TableCursor> cursor = m_table->NewCursor(index);
+    if (cursor == nullptr) throw EABSException(native::kErrorCreatingTableHandle, "Error creating table handle");
+    m_cursor = std::move(cursor);
+    m_index = index;
+    m_recNo = 0;
+    m_cursorOnCurrent = false;
+    if (m_buffer.ref && m_table->Exists(*m_buffer.ref)) {
+        m_cursorOnCurrent = m_cursor->GoTo(*m_buffer.ref);
+        m_seenChange = m_table->ChangeCounter();
+    } else {
+        InternalFirst();
+    }
+    NotifyDataSetChanged();
+}
+
+// ---- filter ----
+
+bool TABSDataSet::FilterActive() const {
+    return m_filtered && (m_predicate || OnFilterRecord);
+}
+
+void TABSDataSet::CompileFilter() {
+    m_predicate = nullptr;
+    if (m_filtered && !m_filter.empty()) m_predicate = quorvane::CompileFilter(*this, m_filter, m_filterOptions);
+    ++m_filterGeneration;
+}
+
+// Applies a change of the filter settings to an open dataset: post, compile (or restore the previous
+// settings when compiling fails) and go to the first visible record.
+void TABSDataSet::RefilterOpen(const std::function<void()>& change) {
+    CheckBrowseMode();
+    std::string filter = m_filter;
+    bool filtered = m_filtered;
+    TFilterOptions options = m_filterOptions;
+    FilterPredicate predicate = m_predicate;
+    change();
+    try {
+        CompileFilter();
+    } catch (...) {
+        m_filter = filter;
+        m_filtered = filtered;
+        m_filterOptions = options;
+        m_predicate = predicate;
+        ++m_filterGeneration;
+        throw;
+    }
+    First();
+}
+
+void TABSDataSet::SetFilter(const std::string& text) {
+    if (!Active() || !m_filtered) {
+        m_filter = text;
+        return;
+    }
+    RefilterOpen([&] { m_filter = text; });
+}
+
+void TABSDataSet::SetFiltered(bool filtered) {
+    if (!Active()) {
+        m_filtered = filtered;
+        return;
+    }
+    RefilterOpen([&] { m_filtered = filtered; });
+}
+
+void TABSDataSet::SetFilterOptions(TFilterOptions options) {
+    if (!Active() || !m_filtered) {
+        m_filterOptions = options;
+        return;
+    }
+    RefilterOpen([&] { m_filterOptions = options; });
+}
+
+bool TABSDataSet::Test(RecordBuffer& candidate, const std::function<bool()>& test) {
+    std::swap(m_buffer, candidate);
+    bool wasEvaluating = m_evaluating;
+    m_evaluating = true;
+    bool result;
+    try {
+        result = test();
+    } catch (...) {
+        m_evaluating = wasEvaluating;
+        std::swap(m_buffer, candidate);
+        throw;
+    }
+    m_evaluating = wasEvaluating;
+    std::swap(m_buffer, candidate);
+    return result;
+}
+
+bool TABSDataSet::Visible(RecordBuffer& candidate) {
+    if (!RowsRestricted()) return true;
+    return Test(candidate, [&] {
+        if (m_restriction && !m_restriction(*this)) return false;
+        if (!m_filtered) return true;
+        if (m_predicate && !m_predicate(*this)) return false;
+        bool accept = true;
+        if (OnFilterRecord) OnFilterRecord(*this, accept);
+        return accept;
+    });
+}
+
+// ---- positioning ----
+
+TDataSet::RecordBuffer TABSDataSet::ReadCandidate(const RecordRef& ref) {
+    RecordBuffer candidate;
+    candidate.values = m_table->Read(ref, false);
+    candidate.ref = ref;
+    candidate.blobsLoaded = false;
+    return candidate;
+}
+
+void TABSDataSet::Land(RecordBuffer&& buffer) {
+    m_buffer = std::move(buffer);
+    m_currentRecord = m_buffer.values;
+    m_cursorOnCurrent = true;
+    m_seenChange = m_table->ChangeCounter();
+}
+
+void TABSDataSet::ClearCurrent() {
+    m_buffer = {};
+    m_buffer.values.assign(static_cast<size_t>(FieldDefs().Count()), Value());
+    m_currentRecord.clear();
+    m_cursorOnCurrent = false;
+    m_recNo = 0;
+}
+
+bool TABSDataSet::MoveToVisible(bool forward) {
+    while (m_cursor->Valid()) {
+        RecordBuffer candidate = ReadCandidate(m_cursor->Current());
+        if (Visible(candidate)) {
+            Land(std::move(candidate));
+            return true;
+        }
+        if (forward) {
+            m_cursor->Next();
+        } else {
+            m_cursor->Prior();
+        }
+    }
+    return false;
+}
+
+TABSDataSet::Sync TABSDataSet::SyncCursor() {
+    uint32_t change = m_table->ChangeCounter();
+    if (m_cursorOnCurrent && change == m_seenChange) return Sync::kOnCurrent;
+    m_recNo = 0;  // records may have come or gone before the current one
+    m_seenChange = change;
+    if (m_cursor->GoTo(*m_buffer.ref)) {
+        m_cursorOnCurrent = true;
+        return Sync::kOnCurrent;
+    }
+    m_cursorOnCurrent = false;
+    SeekAfter(m_currentRecord, *m_buffer.ref);
+    return Sync::kAfterCurrent;
+}
+
+// Places the cursor on the first entry that comes after a record that is no longer stored.
+void TABSDataSet::SeekAfter(const Record& record, const RecordRef& ref) {
+    if (m_index < 0 || record.empty()) {
+        m_cursor->First();
+        while (m_cursor->Valid() && !(ref < m_cursor->Current())) m_cursor->Next();
+        return;
+    }
+    const TableSchema& schema = m_table->Schema();
+    Record key;
+    for (const IndexColumn& column : schema.indexes[static_cast<size_t>(m_index)].columns) {
+        key.push_back(record[static_cast<size_t>(schema.FieldIndex(column.fieldName))]);
+    }
+    m_cursor->Seek(key);
+    while (m_cursor->Valid()) {
+        RecordRef at = m_cursor->Current();
+        if (m_table->CompareInIndex(m_index, m_table->Read(at, false), at, record, ref) > 0) break;
+        m_cursor->Next();
+    }
+}
+
+void TABSDataSet::RestoreCursor() {
+    m_cursorOnCurrent = m_buffer.ref.has_value() && m_cursor->GoTo(*m_buffer.ref);
+}
+
+bool TABSDataSet::InternalFirst() {
+    m_cursor->First();
+    if (MoveToVisible(true)) {
+        m_recNo = 1;
+        return true;
+    }
+    ClearCurrent();
+    return false;
+}
+
+bool TABSDataSet::InternalLast() {
+    m_cursor->Last();
+    if (MoveToVisible(false)) {
+        m_recNo = RowsRestricted() ? 0 : static_cast<int>(m_table->RecordCount());
+        return true;
+    }
+    ClearCurrent();
+    return false;
+}
+
+bool TABSDataSet::InternalNext() {
+    if (!m_buffer.ref) return false;
+    if (SyncCursor() == Sync::kOnCurrent) m_cursor->Next();
+    int recNo = m_recNo;
+    if (MoveToVisible(true)) {
+        m_recNo = recNo > 0 ? recNo + 1 : 0;
+        return true;
+    }
+    RestoreCursor();
+    return false;
+}
+
+bool TABSDataSet::InternalPrior() {
+    if (!m_buffer.ref) return false;
+    if (SyncCursor() == Sync::kOnCurrent || m_cursor->Valid()) {
+        m_cursor->Prior();
+    } else {
+        m_cursor->Last();  // the current record was the last one and is gone
+    }
+    int recNo = m_recNo;
+    if (MoveToVisible(false)) {
+        m_recNo = recNo > 1 ? recNo - 1 : 0;
+        return true;
+    }
+    RestoreCursor();
+    return false;
+}
+
+bool TABSDataSet::InternalGotoBookmark(const RecordRef& ref) {
+    if (!m_table->Exists(ref)) return false;
+    RecordBuffer candidate = ReadCandidate(ref);
+    if (!Visible(candidate) || !m_cursor->GoTo(ref)) {
+        RestoreCursor();
+        return false;
+    }
+    Land(std::move(candidate));
+    m_recNo = 0;
+    return true;
+}
+
+bool TABSDataSet::InternalBookmarkValid(const RecordRef& ref) {
+    if (!m_table->Exists(ref)) return false;
+    RecordBuffer candidate = ReadCandidate(ref);
+    return Visible(candidate);
+}
+
+int TABSDataSet::InternalRecordCount() {
+    if (!RowsRestricted()) return static_cast<int>(m_table->RecordCount());
+    uint32_t change = m_table->ChangeCounter();
+    if (m_countCache.valid && m_countCache.change == change && m_countCache.generation == m_filterGeneration) {
+        return m_countCache.count;
+    }
+    int count = 0;
+    std::unique_ptr<TableCursor> cursor = m_table->NewCursor(-1);
+    for (bool more = cursor->First(); more && cursor->Valid(); more = cursor->Next()) {
+        RecordBuffer candidate = ReadCandidate(cursor->Current());
+        if (Visible(candidate)) ++count;
+    }
+    m_countCache = {true, change, m_filterGeneration, count};
+    return count;
+}
+
+int TABSDataSet::InternalRecNo() {
+    if (m_recNo > 0 && m_table->ChangeCounter() == m_seenChange) return m_recNo;
+    std::unique_ptr<TableCursor> cursor = m_table->NewCursor(m_index);
+    int position = 0;
+    for (bool more = cursor->First(); more && cursor->Valid(); more = cursor->Next()) {
+        RecordRef ref = cursor->Current();
+        RecordBuffer candidate = ReadCandidate(ref);
+        if (!Visible(candidate)) continue;
+        ++position;
+        if (ref == *m_buffer.ref) {
+            m_recNo = position;
+            return position;
+        }
+    }
+    return -1;
+}
+
+bool TABSDataSet::InternalLocate(const std::function<bool()>& matches) {
+    std::unique_ptr<TableCursor> cursor = m_table->NewCursor(m_index);
+    int position = 0;
+    for (bool more = cursor->First(); more && cursor->Valid(); more = cursor->Next()) {
+        RecordRef ref = cursor->Current();
+        RecordBuffer candidate = ReadCandidate(ref);
+        if (!Visible(candidate)) continue;
+        ++position;
+        if (Test(candidate, matches)) {
+            m_cursor->GoTo(ref);
+            Land(std::move(candidate));
+            m_recNo = position;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TABSDataSet::InternalLoadBlobs() {
+    if (m_buffer.blobsLoaded) return;
+    m_buffer.blobsLoaded = true;
+    if (!m_buffer.ref || !m_table->Exists(*m_buffer.ref)) return;
+    Record full = m_table->Read(*m_buffer.ref, true);
+    const TableSchema& schema = m_table->Schema();
+    for (size_t i = 0; i < schema.fields.size() && i < m_buffer.values.size(); ++i) {
+        if (IsBlobStorage(schema.fields[i].Storage())) m_buffer.values[i] = std::move(full[i]);
+    }
+}
+
+void TABSDataSet::BeforeFieldRead() {
+    if (!m_table || !m_buffer.ref) return;
+    uint32_t change = m_table->ChangeCounter();
+    if (change == m_seenChange) return;
+    // Another dataset changed the table: show the current record as it is stored now. Where the
+    // cursor stands is settled at the next move.
+    if (m_table->Exists(*m_buffer.ref)) {
+        RecordRef ref = *m_buffer.ref;
+        m_buffer = ReadCandidate(ref);
+        m_currentRecord = m_buffer.values;
+    }
+    m_cursorOnCurrent = false;
+    m_seenChange = change;
+    m_recNo = 0;
+}
+
+void TABSDataSet::InternalRefresh() {
+    m_seenChange = m_table->ChangeCounter() + 1;  // forces a fresh read of the current record
+    BeforeFieldRead();
+    if (m_buffer.ref && !m_table->Exists(*m_buffer.ref)) {
+        if (SyncCursor() == Sync::kAfterCurrent && MoveToVisible(true)) return;
+        InternalFirst();
+    }
+}
+
+// ---- editing ----
+
+void TABSDataSet::InternalInitRecord(Record& values) {
+    const TableSchema& schema = m_table->Schema();
+    for (size_t i = 0; i < schema.fields.size() && i < values.size(); ++i) values[i] = schema.fields[i].defaultValue;
+}
+
+void TABSDataSet::LockRecord(const RecordRef& ref) {
+    if (!m_lockFile || !MultiUserConnection()) return;
+    std::optional<uint64_t> offset = m_lockFile->RecordLockOffset(ref);
+    if (!offset) return;
+    ByteLockTable::Key key{*offset, ((uint64_t(ref.page) << 16) | ref.slot) + 1};
+    if (StoreConnections::Lock(m_database->GetStore(), key, ConnectionId(), true) != ByteLockTable::Result::kLocked) {
+        throw EABSEngineError(-12);  // "Record is locked"
+    }
+    m_recordLock = key;
+}
+
+void TABSDataSet::UnlockRecord() {
+    if (!m_recordLock) return;
+    if (m_database != nullptr && m_database->Connected()) {
+        StoreConnections::Unlock(m_database->GetStore(), *m_recordLock, ConnectionId(), true);
+    }
+    m_recordLock.reset();
+}
+
+void TABSDataSet::InternalEdit() {
+    RecordRef ref = *m_buffer.ref;
+    if (!m_table->Exists(ref)) throw EABSEngineError(-6);
+    LockRecord(ref);
+    try {
+        Record fresh = m_table->Read(ref, true);
+        m_editOriginal = fresh;
+        m_buffer.values = std::move(fresh);
+        m_buffer.blobsLoaded = true;
+        m_currentRecord = m_buffer.values;
+    } catch (...) {
+        UnlockRecord();
+        throw;
+    }
+}
+
+void TABSDataSet::InternalCancel(bool inserting) {
+    UnlockRecord();
+    m_editOriginal.clear();
+    if (!m_buffer.ref) {
+        ClearCurrent();
+        return;
+    }
+    if (m_table->Exists(*m_buffer.ref)) {
+        RecordRef ref = *m_buffer.ref;
+        m_buffer = ReadCandidate(ref);
+        m_currentRecord = m_buffer.values;
+    }
+}
+
+void TABSDataSet::InternalPost(bool inserting) {
+    Record values = m_buffer.values;
+    RecordRef ref;
+    if (inserting) {
+        ref = m_table->Insert(values);
+    } else {
+        ref = *m_buffer.ref;
+        if (!m_table->Exists(ref)) throw EABSEngineError(-6);
+        // Writing over a change another dataset posted since Edit would lose that change silently.
+        if (!(m_table->Read(ref, true) == m_editOriginal)) throw EABSEngineError(-4);
+        m_table->Update(ref, values);
+        UnlockRecord();
+        m_editOriginal.clear();
+    }
+    Land(ReadCandidate(ref));
+    m_cursorOnCurrent = m_cursor->GoTo(ref);
+    m_recNo = 0;
+}
+
+bool TABSDataSet::InternalDelete() {
+    RecordRef ref = *m_buffer.ref;
+    // Where to land afterwards: the entry that follows the record in the current order.
+    std::optional<RecordRef> following;
+    if (SyncCursor() == Sync::kOnCurrent) m_cursor->Next();
+    if (m_cursor->Valid()) following = m_cursor->Current();
+    LockRecord(ref);
+    try {
+        m_table->Delete(ref);
+    } catch (...) {
+        UnlockRecord();
+        RestoreCursor();
+        throw;
+    }
+    UnlockRecord();
+    int recNo = m_recNo;
+    if (following && m_cursor->GoTo(*following) && MoveToVisible(true)) {
+        m_recNo = recNo;
+        return true;
+    }
+    m_cursor->Last();
+    if (MoveToVisible(false)) {
+        m_recNo = 0;
+        return false;
+    }
+    ClearCurrent();
+    return false;
+}
+
+}  // namespace quorvane

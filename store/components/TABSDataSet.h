@@ -1,0 +1,152 @@
+// The common base of the engine's datasets (tables and queries): the database and session names, the
+// read-only and in-memory flags, the filter (Filter, Filtered, FilterOptions and the framework's
+// OnFilterRecord), and the cursor over a stored table in the order of one index.
+//
+// The cursor reads one record per move (memo and blob values on first access), so a dataset over a
+// large table opens at once. The position survives changes made through other datasets: before each
+// move the cursor is put back on the current record, or, when that record is gone, just after where
+// it was. A record is visible when the filter is off, or when the compiled condition and the
+// OnFilterRecord handler both accept it.
+//
+// Ownership: while open the dataset holds its database (raising the database's use count through the
+// session), the shared StoredTable and its own TableCursor. Errors as TDataSet, plus what the store
+// raises; "DatabaseName property is blank" when no database is named.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "store/components/ByteLockTable.h"
+#include "store/components/LockFileBytes.h"
+#include "store/components/TDataSet.h"
+
+namespace quorvane {
+
+class TABSDatabase;
+
+class TABSDataSet : public TDataSet {
+public:
+    TABSDataSet();
+    ~TABSDataSet() override;
+
+    std::string CurrentVersion() const;
+    const std::string& DatabaseName() const { return m_databaseName; }
+    void SetDatabaseName(const std::string& name);  // closed datasets only
+    const std::string& SessionName() const { return m_sessionName; }
+    void SetSessionName(const std::string& name);  // closed datasets only
+    bool InMemory() const { return m_inMemory; }
+    void SetInMemory(bool inMemory) { m_inMemory = inMemory; }
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    // Filtering. On an open dataset, switching Filtered (even to the value it has) posts a pending
+    // change, compiles or drops the condition and moves to the first visible record; changing Filter or
+    // FilterOptions of an open, filtered dataset does the same. A condition that cannot be compiled
+    // raises its error and leaves the dataset open with its previous filter.
+    const std::string& Filter() const { return m_filter; }
+    void SetFilter(const std::string& text);
+    bool Filtered() const { return m_filtered; }
+    void SetFiltered(bool filtered);
+    TFilterOptions FilterOptions() const { return m_filterOptions; }
+    void SetFilterOptions(TFilterOptions options);
+
+    bool CanModify() const override;
+    bool IsQueryDataSet() const { return IsQuery(); }
+    // While open: the database, the table and the current index (-1: physical order).
+    TABSDatabase* Database() const { return m_database; }
+    StoredTable* Table() const { return m_table.get(); }
+    int CurrentIndex() const { return m_index; }
+
+protected:
+    // For the subclasses' InternalOpen and InternalClose.
+    TABSDatabase& AcquireDatabase();
+    void ReleaseDatabase();
+    // Puts the dataset on a table in the order of an index (-1: physical order); `writable` is false
+    // for a read-only result. Fills FieldDefs and compiles the filter.
+    // `restriction` (may be empty) hides rows whatever the filter says (a query's WHERE); `keepAlive`
+    // holds what the table depends on (a temporary result store) until the dataset closes.
+    void AttachTable(std::shared_ptr<StoredTable> table, int index, bool writable, FilterPredicate restriction = {},
+                     std::shared_ptr<void> keepAlive = {});
+    void DetachTable();
+    // Switches the open dataset to another index and stays on the current record.
+    void SwitchIndex(int index);
+    bool MultiUserConnection() const;
+    int ConnectionId() const;
+    const std::optional<LockFileBytes>& LockFile() const { return m_lockFile; }
+
+    void InternalClose() override;
+    bool InternalFirst() override;
+    bool InternalLast() override;
+    bool InternalNext() override;
+    bool InternalPrior() override;
+    bool InternalGotoBookmark(const RecordRef& ref) override;
+    bool InternalBookmarkValid(const RecordRef& ref) override;
+    void InternalInitRecord(Record& values) override;
+    void InternalEdit() override;
+    void InternalCancel(bool inserting) override;
+    void InternalPost(bool inserting) override;
+    bool InternalDelete() override;
+    int InternalRecordCount() override;
+    int InternalRecNo() override;
+    bool InternalLocate(const std::function<bool()>& matches) override;
+    void InternalLoadBlobs() override;
+    void InternalRefresh() override;
+    void BeforeFieldRead() override;
+
+private:
+    enum class Sync { kOnCurrent, kAfterCurrent };
+
+    bool FilterActive() const;
+    bool RowsRestricted() const { return m_restriction || FilterActive(); }
+    void CompileFilter();
+    void RefilterOpen(const std::function<void()>& change);
+    // Runs `test` with the candidate in the record buffer.
+    bool Test(RecordBuffer& candidate, const std::function<bool()>& test);
+    bool Visible(RecordBuffer& candidate);
+    RecordBuffer ReadCandidate(const RecordRef& ref);
+    void Land(RecordBuffer&& buffer);
+    void ClearCurrent();
+    bool MoveToVisible(bool forward);
+    Sync SyncCursor();
+    void SeekAfter(const Record& record, const RecordRef& ref);
+    void RestoreCursor();
+    void LockRecord(const RecordRef& ref);
+    void UnlockRecord();
+
+    std::string m_databaseName;
+    std::string m_sessionName;
+    bool m_inMemory = false;
+    bool m_readOnly = false;
+    std::string m_filter;
+    bool m_filtered = false;
+    TFilterOptions m_filterOptions = 0;
+    FilterPredicate m_predicate;
+    FilterPredicate m_restriction;
+    uint64_t m_filterGeneration = 0;
+
+    TABSDatabase* m_database = nullptr;
+    std::shared_ptr<void> m_keepAlive;
+    std::shared_ptr<StoredTable> m_table;
+    std::unique_ptr<TableCursor> m_cursor;
+    int m_index = -1;
+    bool m_writable = true;
+    bool m_tableRegistered = false;
+
+    Record m_currentRecord;  // the current record as stored, to find its place again
+    bool m_cursorOnCurrent = false;
+    uint32_t m_seenChange = 0;  // the table's change counter when the position was last checked
+    int m_recNo = 0;            // 0 when not known
+    Record m_editOriginal;      // the record as Edit read it, to detect changes by others
+    struct CountCache {
+        bool valid = false;
+        uint32_t change = 0;
+        uint64_t generation = 0;
+        int count = 0;
+    } m_countCache;
+
+    std::optional<LockFileBytes> m_lockFile;
+    std::optional<ByteLockTable::Key> m_recordLock;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,19 @@
+#include "store/components/TABSLocalSession.h"
+
+#include "store/components/StoreConnections.h"
+
+namespace quorvane {
+
+TABSLocalSession::TABSLocalSession(const Parameters& parameters)
+    : m_multiUser(parameters.options.multiUser), m_sessionName(parameters.sessionName) {
+    m_store = Store::Open(*parameters.fileSystem, parameters.fileName, parameters.options);
+    StoreConnections::Connection connection = StoreConnections::Connect(*m_store, m_multiUser);
+    m_connectionId = connection.id;
+    m_readOnly = m_store->IsReadOnly() || connection.readOnly;
+}
+
+TABSLocalSession::~TABSLocalSession() {
+    StoreConnections::Disconnect(*m_store, m_connectionId);
+}
+
+}  // namespace quorvane
