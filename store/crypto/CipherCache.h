@@ -4,7 +4,8 @@
 //
 // Ownership: the cache owns its entries; a Lease shares ownership of one entry and holds that entry's
 // lock, so a cipher is used by one thread at a time and survives eviction while leased. The cache
-// keeps copies of the passwords it was asked for and wipes them when an entry goes.
+// keeps copies of the passwords it was asked for and wipes them when an entry goes. A thread must
+// end its lease before it asks for the same (password, code) again, or it waits on itself.
 // Errors: Acquire throws what MakeKeyedCipher throws (ECipherException) and std::bad_alloc.
 #pragma once
 

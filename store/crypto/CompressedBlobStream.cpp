@@ -15,6 +15,8 @@ namespace {
 
 using Header = TABSCompressedStreamBlockHeader;
 
+constexpr uint64_t kMaxReserve = 16u << 20;
+
 // Block size by mode for fields whose block size is 0: {highest mode, block size}.
 struct ModeBlockSize {
     uint8_t upToMode;
@@ -165,7 +167,8 @@ std::vector<uint8_t> DecompressBlob(uint8_t code, uint32_t blockSize, uint8_t mo
     }
     uint64_t skip = offset % step;
     std::vector<uint8_t> result;
-    result.reserve(want);
+    // The length comes from the blob's descriptor; a damaged one must not decide the allocation.
+    result.reserve(std::min<uint64_t>(want, kMaxReserve));
     for (;;) {
         const Header header = ReadHeaderAt(stored, storedLength, position);
         const std::vector<uint8_t> plain = DecodeBlock(code, step, header, stored + position + Header::kSize);

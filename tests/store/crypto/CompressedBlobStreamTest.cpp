@@ -275,6 +275,15 @@ TEST_F(DamagedBlob, TruncatedStreamIs10086) {
                         ", Stream size = " + std::to_string(lastHeaderAt + 10) + ", Block size = 20, Bytes Read = 10");
 }
 
+TEST_F(DamagedBlob, OverstatedBlobLengthRunsOutOfBlocks) {
+    // The uncompressed length comes from the blob's descriptor; a damaged one is an error, not a
+    // huge allocation.
+    EXPECT_EQ(NativeCodeOf([&] {
+                  DecompressBlob(kCompressZlib, 102400, 1, blob.stored.data(), blob.stored.size(), uint64_t{1} << 50);
+              }),
+              native::kStreamReadFailed);
+}
+
 TEST_F(DamagedBlob, HeaderPointingOutsideTheStreamIs10099) {
     for (int64_t distance : {int64_t{0}, int64_t{19}, int64_t{-40}, int64_t{1} << 40}) {
         Bytes stored = blob.stored;

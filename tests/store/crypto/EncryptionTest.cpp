@@ -179,6 +179,27 @@ TEST(Chaining, WrongOrEmptyPasswordDoesNotDecrypt) {
     EXPECT_NE(Decrypted(kTwofish128, Encrypted(kRijndael128, plain, "right"), "right"), plain);
 }
 
+TEST(Chaining, BytesOnDiskStayTheSame) {
+    // Recorded from this implementation: existing stores hold bytes made this way, so any change to
+    // the fill value, the key rule, the chaining or a cipher shows here before it strands a store.
+    // 40 bytes give two blocks and a tail for 16-byte blocks, five blocks for 8 and one plus a tail for 24.
+    const char* const kExpected[] = {
+        "7C71BB79FD48DCA3D138F8CB219E1DE51A1618EE9E8DF021E11EFCCBA2E42EB6F8A74EAED718F1FE",
+        "FB9A28ECF7EDDD67312C94177E82D5D3899F462D10F5238D66587A7861D9EA4C8B69339474947C2F",
+        "D91449C9312D1EBFB3A08780857844B6DC9F99A67EC4BDD1EF93298D415F2F8ED64F3F9215FF5065",
+        "1E1C1F3D47F390CF6B8E505AB8E0213B48E5E68D29124BD25CEB87535A078EE8BD886707694A0AC6",
+        "3017115F81D43DED52B998E0A15FE4989E1AA5769B89E61A4502E52BF946FE6CE30524FD239D958D",
+        "2D716574EC67B20CF4CBB0DEA3AB1F5AEF71A0D928E5C40B1058839508152DE28E63F56E7321CD82",
+        "9408F5E65AA97F179EDF5E3D20797207BF30659E55FC3D8B6626152C61EC5D2160C98C842BA13A3D",
+        "12AA6FEC6E3E59E14520822B901BB344039F2861DA80AF1C912BA0499116E01B0590CC50FE34B2D3",
+    };
+    Bytes plain(40);
+    std::iota(plain.begin(), plain.end(), 0);
+    for (uint8_t code = 0; code <= kMaxCipherCode; ++code) {
+        EXPECT_EQ(ToHex(Encrypted(code, plain, "demo-2026")), kExpected[code]) << CipherCodeName(code);
+    }
+}
+
 TEST(Chaining, UnkeyedCipherThrows) {
     Bytes data = Pattern(40);
     TCipher_Rijndael unkeyed;
