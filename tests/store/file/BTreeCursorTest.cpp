@@ -1,0 +1,171 @@
+// Cursor positioning, walking across pages, and re-seeking after the tree changed under a cursor.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "tests/store/file/BTreeTestSupport.h"
+
+namespace quorvane::test {
+namespace {
+
+constexpr TreeShape kSmallPages{512, 4, 2};
+
+std::optional<std::pair<int32_t, uint64_t>> At(const BTree::Cursor& cursor) {
+    if (!cursor.Valid()) return std::nullopt;
+    return std::make_pair(LoadLE<int32_t>(cursor.Key()), static_cast<uint64_t>(LoadLE<uint16_t>(cursor.Value())));
+}
+
+using Position = std::optional<std::pair<int32_t, uint64_t>>;
+constexpr std::nullopt_t kEnd = std::nullopt;
+Position P(int32_t key, uint64_t value) {
+    return std::make_pair(key, value);
+}
+
+// Keys 0..299 with value 1, except key 100, which has 200 entries (values 0..199) over several pages.
+class BTreeCursorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int32_t key = 0; key < 300; ++key) {
+            if (key != 100) fixture.Insert(fixture.codec.Make(key, 1));
+        }
+        for (uint64_t value = 200; value-- > 0;) fixture.Insert(fixture.codec.Make(100, value));
+        ASSERT_GE(fixture.Depth(), 2);
+    }
+    TreeFixture fixture{kSmallPages};
+};
+
+TEST(BTreeCursorEmpty, EveryPositioningFailsOnAnEmptyTree) {
+    TreeFixture fixture(kSmallPages);
+    BTree::Cursor cursor(fixture.tree);
+    EXPECT_FALSE(cursor.First());
+    EXPECT_FALSE(cursor.Last());
+    EXPECT_FALSE(cursor.Seek(fixture.codec.Key(0).data(), nullptr));
+    EXPECT_FALSE(cursor.Next());
+    EXPECT_FALSE(cursor.Prior());
+    EXPECT_FALSE(cursor.Valid());
+}
+
+TEST_F(BTreeCursorTest, SeekGoesToTheFirstEntryNotBeforeTheTarget) {
+    struct Case {
+        int32_t key;
+        std::optional<uint64_t> value;  // none: the key alone
+        Position expected;
+    };
+    const Case cases[] = {
+        {-5, std::nullopt, P(0, 1)}, {100, std::nullopt, P(100, 0)}, {100, 57, P(100, 57)}, {99, 5, P(100, 0)},
+        {100, 500, P(101, 1)},       {100, 199, P(100, 199)},        {299, 1, P(299, 1)},   {299, 2, kEnd},
+        {1000, std::nullopt, kEnd},  {101, std::nullopt, P(101, 1)}, {0, 0, P(0, 1)},
+    };
+    for (const Case& c : cases) {
+        BTree::Cursor cursor(fixture.tree);
+        std::vector<uint8_t> value = fixture.codec.Value(c.value.value_or(0));
+        bool found = cursor.Seek(fixture.codec.Key(c.key).data(), c.value ? value.data() : nullptr);
+        EXPECT_EQ(found, c.expected.has_value()) << c.key;
+        EXPECT_EQ(At(cursor), c.expected) << c.key;
+    }
+}
+
+TEST_F(BTreeCursorTest, WalksBothWaysAcrossPagesAndBecomesInvalidPastTheEnds) {
+    BTree::Cursor cursor(fixture.tree);
+    ASSERT_TRUE(cursor.Seek(fixture.codec.Key(100).data(), fixture.codec.Value(150).data()));
+    for (uint64_t value = 151; value < 200; ++value) {
+        ASSERT_TRUE(cursor.Next());
+        ASSERT_EQ(At(cursor), P(100, value));
+    }
+    ASSERT_TRUE(cursor.Next());
+    EXPECT_EQ(At(cursor), P(101, 1));
+
+    ASSERT_TRUE(cursor.Last());
+    EXPECT_EQ(At(cursor), P(299, 1));
+    EXPECT_FALSE(cursor.Next());
+    EXPECT_FALSE(cursor.Valid());
+    EXPECT_FALSE(cursor.Next());
+    EXPECT_FALSE(cursor.Prior());  // an invalid cursor stays invalid
+
+    ASSERT_TRUE(cursor.Seek(fixture.codec.Key(101).data(), nullptr));
+    for (uint64_t value = 200; value-- > 0;) {
+        ASSERT_TRUE(cursor.Prior());
+        ASSERT_EQ(At(cursor), P(100, value));
+    }
+    ASSERT_TRUE(cursor.First());
+    EXPECT_EQ(At(cursor), P(0, 1));
+    EXPECT_FALSE(cursor.Prior());
+    EXPECT_FALSE(cursor.Valid());
+}
+
+// The cursor stands on (150, 1) in a tree of keys 0..299 (value 1, and key 100's run), then the
+// tree changes; the next move must find its way from the saved entry.
+TEST_F(BTreeCursorTest, MovesFromTheSavedEntryAfterTheTreeChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(TreeFixture&)> change;
+        bool forward;
+        Position expected;
+    };
+    auto erase = [](std::vector<int32_t> keys) {
+        return [keys](TreeFixture& f) {
+            for (int32_t key : keys) ASSERT_TRUE(f.Erase(f.codec.Make(key, 1))) << key;
+        };
+    };
+    auto eraseRange = [](int32_t first, int32_t last) {
+        return [first, last](TreeFixture& f) {
+            for (int32_t key = first; key <= last; ++key) ASSERT_TRUE(f.Erase(f.codec.Make(key, 1))) << key;
+        };
+    };
+    auto insert = [](int32_t key, uint64_t value) {
+        return [key, value](TreeFixture& f) { f.Insert(f.codec.Make(key, value)); };
+    };
+    const Case cases[] = {
+        {"current erased, next", erase({150}), true, P(151, 1)},
+        {"current erased, prior", erase({150}), false, P(149, 1)},
+        {"current and follower erased", erase({150, 151}), true, P(152, 1)},
+        {"current and predecessor erased", erase({150, 149}), false, P(148, 1)},
+        {"entry inserted right after", insert(150, 7), true, P(150, 7)},
+        {"entry inserted right before", insert(150, 0), false, P(150, 0)},
+        {"everything from it on erased, next", eraseRange(150, 299), true, kEnd},
+        {"everything from it on erased, prior", eraseRange(150, 299), false, P(149, 1)},
+        {"everything up to it erased, prior", eraseRange(0, 150), false, kEnd},
+        {"everything erased", eraseRange(0, 299), true, kEnd},
+        {"tree cleared", [](TreeFixture& f) { f.tree.Clear(); }, false, kEnd},
+        {"its page split many times",
+         [](TreeFixture& f) {
+             for (uint64_t v = 2; v < 400; ++v) f.Insert(f.codec.Make(150, v));
+         },
+         true, P(150, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeFixture fresh(kSmallPages);
+        for (int32_t key = 0; key < 300; ++key) fresh.Insert(fresh.codec.Make(key, 1));
+        BTree::Cursor cursor(fresh.tree);
+        ASSERT_TRUE(cursor.Seek(fresh.codec.Key(150).data(), nullptr));
+        c.change(fresh);
+        bool moved = c.forward ? cursor.Next() : cursor.Prior();
+        EXPECT_EQ(moved, c.expected.has_value());
+        EXPECT_EQ(At(cursor), c.expected);
+        EXPECT_TRUE(fresh.Faults().empty());
+    }
+}
+
+TEST_F(BTreeCursorTest, KeyAndValueStayReadableAfterTheirEntryIsErased) {
+    BTree::Cursor cursor(fixture.tree);
+    ASSERT_TRUE(cursor.Seek(fixture.codec.Key(100).data(), fixture.codec.Value(42).data()));
+    ASSERT_TRUE(fixture.Erase(fixture.codec.Make(100, 42)));
+    for (uint64_t value = 0; value < 200; ++value) fixture.Erase(fixture.codec.Make(100, value));
+    EXPECT_EQ(At(cursor), P(100, 42));
+    ASSERT_TRUE(cursor.Next());
+    EXPECT_EQ(At(cursor), P(101, 1));
+}
+
+TEST_F(BTreeCursorTest, CursorsOnTwoCopiesOfATreeSeeEachOthersChanges) {
+    BTree copy = fixture.tree;
+    BTree::Cursor cursor(copy);
+    ASSERT_TRUE(cursor.Seek(fixture.codec.Key(200).data(), nullptr));
+    ASSERT_TRUE(fixture.Erase(fixture.codec.Make(201, 1)));
+    ASSERT_TRUE(cursor.Next());
+    EXPECT_EQ(At(cursor), P(202, 1));
+}
+
+}  // namespace
+}  // namespace quorvane::test
