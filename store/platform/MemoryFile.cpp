@@ -6,6 +6,7 @@
 // still open on it keep their bytes, as on disk. Folders do not exist: any absolute path may be
 // created. All operations are thread-safe (the directory and each node have a mutex; the directory's
 // is always taken first).
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
