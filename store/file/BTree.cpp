@@ -185,8 +185,9 @@ void BTree::Insert(const uint8_t* key, const uint8_t* value) {
     std::memcpy(m_entryBuffer.data() + m_keyLength, value, m_valueLength);
     PageRef leaf = Descend(key, value, false);
     uint16_t pos = LowerBound(BTreePage(*leaf), key, value);
-    InsertAt(m_path.size(), leaf, pos, m_entryBuffer.data());
+    // Raised before the pages change, so that cursors re-seek even when the change fails halfway.
     ++*m_version;
+    InsertAt(m_path.size(), leaf, pos, m_entryBuffer.data());
 }
 
 void BTree::InsertAt(size_t level, const PageRef& page, uint32_t pos, const uint8_t* entry) {
@@ -282,9 +283,9 @@ bool BTree::Erase(const uint8_t* key, const uint8_t* value) {
     const uint8_t* entry = leaf.Entry(pos, width);
     if (m_compare(entry, entry + m_keyLength, key, value) != 0) return false;
 
+    ++*m_version;
     leaf.RemoveEntries(pos, 1, width);
     m_pages.MarkDirty(page);
-    ++*m_version;
     if (!m_path.empty() && Underfull(leaf)) Rebalance(m_path.size(), page);
     return true;
 }
@@ -400,18 +401,19 @@ std::vector<uint32_t> BTree::AllPages() {
 
 void BTree::Clear() {
     std::vector<uint32_t> pages = AllPages();
+    ++*m_version;
     for (size_t i = 1; i < pages.size(); ++i) m_pages.ReleasePage(pages[i]);
     PageRef root = Load(m_root);
     BTreePage top(*root);
     std::memset(root->Data(), 0, root->DataSize());
     top.Format(m_keyLength, true, true);
     m_pages.MarkDirty(root);
-    ++*m_version;
 }
 
 void BTree::Drop() {
-    for (uint32_t page : AllPages()) m_pages.ReleasePage(page);
+    std::vector<uint32_t> pages = AllPages();
     ++*m_version;
+    for (uint32_t page : pages) m_pages.ReleasePage(page);
 }
 
 uint64_t BTree::Count() {

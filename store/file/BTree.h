@@ -69,6 +69,10 @@ public:
     uint64_t Count();
     // Bumped by every change; cursors use it to know when to re-seek. Copies of a BTree share it.
     uint64_t Version() const { return *m_version; }
+    // Makes every cursor re-seek at its next move. For the owner, after the page store dropped or
+    // reloaded pages behind the tree's back (a rollback, another process's commit): cursors hold
+    // the page objects they stand on.
+    void MarkChanged() { ++*m_version; }
 
     // Walks every page; appends one line per fault (order, links, levels, counts).
     void Check(std::vector<std::string>& faults);

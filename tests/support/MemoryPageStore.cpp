@@ -38,12 +38,11 @@ PageRef MemoryPageStore::AllocatePage(PageType type) {
         m_free.erase(m_free.begin());
     } else {
         pageNo = static_cast<uint32_t>(m_pages.size());
-        m_pages.emplace_back();
+        m_pages.emplace_back(m_pageSize, 0);
     }
     auto page = std::make_shared<Page>();
     page->number = pageNo;
     page->Initialise(m_pageSize, type);
-    m_pages[pageNo] = page->bytes;
     m_cache[pageNo] = page;
     m_dirty.insert(pageNo);
     return page;
@@ -63,17 +62,24 @@ void MemoryPageStore::ReleasePage(uint32_t pageNo) {
     m_free.insert(pageNo);
     m_cache.erase(pageNo);
     m_dirty.erase(pageNo);
-    // A released page reads back as an empty page when it is reused.
-    m_pages[pageNo].assign(m_pageSize, 0);
 }
 
 void MemoryPageStore::Commit() {
     ++m_counters.commits;
     for (uint32_t pageNo : m_dirty) m_pages[pageNo] = m_cache.at(pageNo)->bytes;
-    DropCache();
+    // Released pages keep no old contents.
+    for (uint32_t pageNo : m_free) {
+        if (!m_committedFree.count(pageNo)) m_pages[pageNo].assign(m_pageSize, 0);
+    }
+    m_committedFree = m_free;
+    m_committedCount = m_pages.size();
+    m_cache.clear();
+    m_dirty.clear();
 }
 
-void MemoryPageStore::DropCache() {
+void MemoryPageStore::Rollback() {
+    m_free = m_committedFree;
+    m_pages.resize(m_committedCount);
     m_cache.clear();
     m_dirty.clear();
 }

@@ -7,6 +7,7 @@
 //    Numbers start at 0, so that page 0 is an ordinary page here.
 //  - Reading, marking or releasing a page that is not in use throws EABSException, which catches
 //    use of pages after their release.
+//  - Rollback() forgets every change since the last Commit(): page contents, allocations, releases.
 // It counts what it is asked to do, so tests can bound the work of an operation.
 #pragma once
 
@@ -40,9 +41,8 @@ public:
 
     // Writes the dirty pages to the backing copy and forgets every cached page.
     void Commit();
-    // Forgets the cached pages and the dirty marks without writing: the backing copy stays as of
-    // the last Commit() (page allocations and releases are kept).
-    void DropCache();
+    // Forgets every change since the last Commit() and every cached page.
+    void Rollback();
 
     const Counters& Stats() const { return m_counters; }
     void ResetStats() { m_counters = {}; }
@@ -60,6 +60,8 @@ private:
     uint32_t m_pageSize;
     std::vector<std::vector<uint8_t>> m_pages;  // the backing copy, by page number
     std::set<uint32_t> m_free;
+    std::set<uint32_t> m_committedFree;  // m_free and the page count as of the last Commit()
+    size_t m_committedCount = 0;
     std::map<uint32_t, PageRef> m_cache;
     std::set<uint32_t> m_dirty;
     Counters m_counters;

@@ -167,5 +167,23 @@ TEST_F(BTreeCursorTest, CursorsOnTwoCopiesOfATreeSeeEachOthersChanges) {
     EXPECT_EQ(At(cursor), P(202, 1));
 }
 
+// A rollback gives the tree back its committed pages, while a cursor still holds the page object
+// it stood on; MarkChanged sends it back to the tree.
+TEST(BTreeCursorRollback, CursorFollowsTheTreeAfterChangesWereDropped) {
+    TreeFixture fixture(kSmallPages);
+    for (int32_t key = 0; key < 300; ++key) fixture.Insert(fixture.codec.Make(key, 1));
+    fixture.store.Commit();
+    BTree::Cursor cursor(fixture.tree);
+    ASSERT_TRUE(cursor.Seek(fixture.codec.Key(150).data(), nullptr));
+    ASSERT_TRUE(fixture.Erase(fixture.codec.Make(151, 1)));
+    ASSERT_TRUE(cursor.Next());
+    ASSERT_EQ(At(cursor), P(152, 1));
+
+    fixture.store.Rollback();
+    fixture.tree.MarkChanged();
+    ASSERT_TRUE(cursor.Prior());
+    EXPECT_EQ(At(cursor), P(151, 1));
+}
+
 }  // namespace
 }  // namespace quorvane::test

@@ -141,18 +141,33 @@ protected:
         }
     }
 
+    // Either keeps the changes since the last commit or drops them, tree and model alike.
+    void CommitOrRollBack() {
+        if (random() % 3 == 0) {
+            fixture.store.Rollback();
+            fixture.tree.MarkChanged();
+            model.entries = committed;
+            pool.assign(committed.begin(), committed.end());
+        } else {
+            fixture.store.Commit();
+            committed = model.entries;
+        }
+    }
+
     void CheckPhase(const char* phase) {
         SCOPED_TRACE(phase);
         ExpectSameAsModel(fixture, model);
         EXPECT_EQ(fixture.tree.RootPage(), fixture.root);
         // Every change must have been marked: after a commit the tree reads clean copies of its pages.
         fixture.store.Commit();
+        committed = model.entries;
         ExpectSameAsModel(fixture, model);
     }
 
     TreeFixture fixture;
     EntryModel model;
-    std::vector<Entry> pool;  // the entries in the tree, for picking one at random
+    EntryModel::Set committed{model.entries};  // the model as of the last commit
+    std::vector<Entry> pool;                   // the entries in the tree, for picking one at random
     std::vector<LiveCursor> cursors;
     std::mt19937_64 random{20260613};
     uint64_t lastValue = 0;
@@ -189,7 +204,7 @@ TEST_P(BTreeModel, RandomChangesKeepTheTreeEqualToTheModel) {
                 break;
         }
         if (HasFatalFailure()) return;
-        if (i % 1000 == 999) fixture.store.Commit();
+        if (i % 1000 == 999) CommitOrRollBack();
     }
     CheckPhase("mixed changes");
 
