@@ -56,8 +56,7 @@ void FileHeader::DecodeFrom(const uint8_t* in) {
 bool FileHeader::HasSignature() const { return signature == std::string(kStoreSignature, kSignatureLength); }
 
 bool FileHeader::IsPlausible() const {
-    return HasSignature() && headerSize == kEncodedLength && pageSize >= kMinPageSize &&
-           extentPageCount > 0 && lastUsedPage >= -1 && (lastUsedPage < 0 || uint32_t(lastUsedPage) < pageCount);
+    return HasSignature() && headerSize == kEncodedLength && pageSize >= kMinPageSize && extentPageCount > 0;
 }
 
 void ControlBlock::EncodeTo(uint8_t* out) const {

@@ -61,8 +61,8 @@ bool CanWrite(FileSystem& fs, const std::string& path) {
 }
 
 // Where the store begins: at 0 when the file starts with a plausible header, else at the first
-// plausible header found by reading windows that overlap by the signature's length, else at the
-// first signature found at all. 0 when there is none (the signature check then fails).
+// plausible header found by reading windows that overlap by the signature's length, else at 0 (and
+// the signature check then reports what the file starts with).
 uint64_t FindStart(File& file) {
     const size_t sigLength = FileHeader::kSignatureLength;
     auto plausibleAt = [&](uint64_t offset) {
@@ -73,21 +73,18 @@ uint64_t FindStart(File& file) {
         return h.IsPlausible();
     };
     if (plausibleAt(0)) return 0;
-    std::optional<uint64_t> firstFound;
     std::vector<uint8_t> window(kSearchWindow);
     for (uint64_t position = 0;; position += kSearchWindow - sigLength) {
         size_t n = file.ReadSome(position, window.data(), window.size());
-        for (auto it = window.begin(); n >= sigLength;) {
-            it = std::search(it, window.begin() + n, kStoreSignature, kStoreSignature + sigLength);
-            if (it == window.begin() + n) break;
+        auto end = window.begin() + n;
+        for (auto it = std::search(window.begin(), end, kStoreSignature, kStoreSignature + sigLength); it != end;
+             it = std::search(it + 1, end, kStoreSignature, kStoreSignature + sigLength)) {
             uint64_t found = position + uint64_t(it - window.begin());
-            if (plausibleAt(found)) return found;
-            if (!firstFound) firstFound = found;
-            ++it;
+            if (found > 0 && plausibleAt(found)) return found;
         }
         if (n < window.size()) break;
     }
-    return firstFound.value_or(0);
+    return 0;
 }
 
 std::vector<uint8_t> EncodeDirectory(uint32_t tableListPage, uint32_t slotsPage) {

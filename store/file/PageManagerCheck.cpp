@@ -19,16 +19,13 @@ const char* NameOf(PageType type) {
 // Follows one internal file and counts its pages in `owners`.
 void CheckChain(PageManager& pm, const char* what, uint32_t first, PageType type, std::vector<uint8_t>& owners,
                 std::vector<std::string>& faults) {
-    std::vector<uint32_t> chain;
     try {
-        chain = TransactedFile::Chain(pm, first, type);
+        for (uint32_t p : TransactedFile::Chain(pm, first, type)) {
+            if (owners[p] < 255) ++owners[p];
+            if (!pm.IsPageInUse(p)) faults.push_back(Format("%s: page %u is not marked in use", what, p));
+        }
     } catch (const EABSException& e) {
         faults.push_back(Format("%s at page %u: %s", what, first, e.Text().c_str()));
-        return;
-    }
-    for (uint32_t p : chain) {
-        if (owners[p] < 255) ++owners[p];
-        if (!pm.IsPageInUse(p)) faults.push_back(Format("%s: page %u is not marked in use", what, p));
     }
 }
 }  // namespace
@@ -44,12 +41,11 @@ void PageManager::Check(std::vector<std::string>& faults) {
     }
 
     int32_t highestUsed = -1;
+    bool mapsReadable = true;
     for (uint32_t p = 0; p < count; ++p) {
         PageRef page;
-        bool used = false;
         try {
             page = m.Read(p);
-            used = m.maps->InUse(p);
         } catch (const EABSException& e) {
             faults.push_back(Format("Page %u: %s", p, e.Text().c_str()));
             continue;
@@ -66,6 +62,15 @@ void PageManager::Check(std::vector<std::string>& faults) {
         } else if (!isMap && (type == PageType::kPFS || type == PageType::kEAM)) {
             faults.push_back(Format("Page %u: '%s' out of place", p, NameOf(type)));
         }
+
+        bool used = false;
+        try {
+            used = m.maps->InUse(p);
+        } catch (const EABSException& e) {
+            // Reported once, with the map page's own line above.
+            mapsReadable = false;
+            continue;
+        }
         if (isMap && !used) faults.push_back(Format("Page %u: map page not marked in use", p));
         if (!isMap && used && type == PageType::kEmpty) faults.push_back(Format("Page %u: marked in use but empty", p));
         if (!isMap && !used && type != PageType::kEmpty) {
@@ -73,7 +78,7 @@ void PageManager::Check(std::vector<std::string>& faults) {
         }
         if (!isMap && used) highestUsed = int32_t(p);
     }
-    if (highestUsed != m.header.lastUsedPage) {
+    if (mapsReadable && highestUsed != m.header.lastUsedPage) {
         faults.push_back(Format("Last used page is %d, the maps say %d", m.header.lastUsedPage, highestUsed));
     }
 
