@@ -108,6 +108,25 @@ TEST(BTreeSplit, FullPageKeepsItsLowerHalfAndANewNeighbourTakesTheRest) {
     EXPECT_TRUE(fixture.Faults().empty());
 }
 
+TEST(BTreeSplit, NodesSplitByTheSameRules) {
+    TreeFixture fixture(kSmallPages);
+    ASSERT_EQ(fixture.tree.NodeCapacity(), 56u);
+    auto childCounts = [&] {
+        BTreePage root = PageView(fixture, fixture.root);
+        std::vector<int> counts;
+        for (uint32_t i = 0; i < root.Count(); ++i) counts.push_back(PageView(fixture, root.Child(i, 4)).Count());
+        return counts;
+    };
+    int32_t key = 0;
+    while (fixture.Depth() < 3) fixture.Insert(fixture.codec.Make(key++, 0));
+    // The root node overflowed with 57 children: 28 went to one new node, 29 to the other.
+    EXPECT_EQ(childCounts(), (std::vector<int>{28, 29}));
+    while (PageView(fixture, fixture.root).Count() < 3) fixture.Insert(fixture.codec.Make(key++, 0));
+    // The second node overflowed: it kept 28 children, a new node after it took 29.
+    EXPECT_EQ(childCounts(), (std::vector<int>{28, 28, 29}));
+    EXPECT_TRUE(fixture.Faults().empty());
+}
+
 TEST(BTreeFind, FindsTheFirstEntryOfAKeyWhoseEntriesSpanManyPages) {
     TreeFixture fixture(kSmallPages);
     // 1000 entries of key 5 between neighbours 4 and 6, inserted in a scrambled order.
