@@ -124,7 +124,8 @@ void PageManager::Check(std::vector<std::string>& faults) {
     CheckChain(*this, "Connection-slot file", m.connectionSlotsPage, PageType::kActiveSessionList, owners, faults);
     CheckChain(*this, "Table list", m.tableListPage, PageType::kTableList, owners, faults);
     try {
-        for (const TableListEntry& t : TableList::Load(*this, m.tableListPage).Entries()) {
+        const TableList tables = TableList::Load(*this, m.tableListPage);
+        for (const TableListEntry& t : tables.Entries()) {
             std::string what = "Table '" + t.name + "'";
             CheckChain(*this, (what + " metadata").c_str(), t.metadataPage, PageType::kTableMetaData, owners, faults);
             CheckChain(*this, (what + " counters").c_str(), t.countersPage, PageType::kTableMostUpdated, owners,
