@@ -92,6 +92,7 @@ constexpr int kCannotUnlockTables = 10429;      // "Cannot unlock database table
 constexpr int kStoreReadOnly = 10430;           // a write was asked of a store opened read only
 constexpr int kInvalidFieldValue = 10431;       // a value that cannot be converted to the field's type
 constexpr int kRecordLocked = 10432;            // "Record is locked"
+constexpr int kInvalidTableName = 10433;        // "Invalid table name '%s'" (empty, or longer than 255)
 
 // Component-level (the dataset framework's database error class); not shown with a code.
 constexpr int kDatabaseError = 0;

@@ -148,6 +148,28 @@ void FreeSpaceMaps::Grow() {
         page->Data()[0] = 1;  // a PFS page marks itself; an EAM page's first extent has a free page
     }
     for (uint32_t p : created) SetInUse(p, true);
+    SetUpNewRange(oldCount);
+}
+
+void FreeSpaceMaps::SetUpNewRange(uint32_t oldCount) {
+    // Bits past the old end can only be left over from a commit that failed half-way: the new pages
+    // start free, and no extent with a free page may claim to be full.
+    for (uint32_t p = oldCount; p < m_header.pageCount; ++p) {
+        if (m_geometry.IsMapPage(p) || !InUse(p)) continue;
+        PageRef pfs = MapPage(m_geometry.PfsPageOf(p));
+        SetPageBit(pfs->Data(), m_geometry.PfsBitOf(p), false);
+        m_access.MapPageChanged(pfs);
+    }
+    for (uint64_t p = oldCount; p < m_header.pageCount;) {
+        uint32_t eamPage = m_geometry.EamPageOf(uint32_t(p));
+        uint32_t e = m_geometry.ExtentOf(uint32_t(p));
+        PageRef eam = MapPage(eamPage);
+        if (ExtentBits(eam->Data(), e) == kExtentFull && !ExtentIsFull(uint32_t(p))) {
+            SetExtentBits(eam->Data(), e, kExtentHasFree);
+            m_access.MapPageChanged(eam);
+        }
+        p = m_geometry.ExtentFirstPage(eamPage, e) + m_geometry.ExtentPageCount();
+    }
 }
 
 uint32_t FreeSpaceMaps::Allocate() {

@@ -109,6 +109,7 @@ private:
     std::optional<uint32_t> FindFree();
     std::optional<uint32_t> FindFreeThrough(uint32_t eamPage);
     void Grow();
+    void SetUpNewRange(uint32_t oldCount);
     void SetInUse(uint32_t pageNo, bool inUse);
     void UpdateExtent(uint32_t pageNo);
     int32_t HighestUsedBelow(uint32_t pageNo);

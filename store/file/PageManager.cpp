@@ -241,14 +241,18 @@ void PageManager::Impl::WritePages() {
     const uint8_t cipher = control.cipherCode;
 
     // New pages nobody wrote to are written empty, so that every page of the file carries a header.
-    std::vector<uint8_t> emptyPage(pageSize);
-    Page empty;
-    empty.Initialise(pageSize, PageType::kEmpty);
-    StoreLE<uint32_t>(empty.bytes.data() + Page::kWriteCounter, 1);
-    if (encrypted) {
-        SealPage(empty, cipher, password.password, emptyPage.data());
-    } else {
-        emptyPage = empty.bytes;
+    // They all have the same bytes, made (and encrypted) once.
+    std::vector<uint8_t> emptyPage;
+    if (freshFrom < header.pageCount) {
+        Page empty;
+        empty.Initialise(pageSize, PageType::kEmpty);
+        StoreLE<uint32_t>(empty.bytes.data() + Page::kWriteCounter, 1);
+        emptyPage.resize(pageSize);
+        if (encrypted) {
+            SealPage(empty, cipher, password.password, emptyPage.data());
+        } else {
+            emptyPage = empty.bytes;
+        }
     }
 
     std::vector<uint8_t> run;
@@ -506,7 +510,9 @@ void PageManager::Commit() {
         m.WriteHeaderToFile(marking);
         m.file->Flush();
         m.WritePages();
-        if (m.header.pageCount < m.committed.pageCount) m.file->Truncate(m.ExpectedFileSize(m.header.pageCount));
+        // Also cuts what an earlier failed commit may have left past the end.
+        const uint64_t size = m.ExpectedFileSize(m.header.pageCount);
+        if (m.header.pageCount < m.committed.pageCount || m.file->Size() > size) m.file->Truncate(size);
         done.commitCounter = m.committed.commitCounter + 1;
         done.state = kStateClosed;
         m.WriteHeaderToFile(done);

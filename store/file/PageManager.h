@@ -129,7 +129,8 @@ public:
     void TruncateFreeTail();
 
     // Header lock (byte S+360), counted: nested takers share it. Retries every 20 ms up to 4500 times
-    // (the retry count can be lowered for tests); "Database is locked" (20230) when it stays locked.
+    // (the retry count can be lowered for tests; 0 restores it); "Database is locked" (20230) when it
+    // stays locked. The same retries serve the next-object-number lock byte.
     void LockHeader();
     void UnlockHeader();
     static void SetLockRetriesForTesting(int retries);

@@ -30,7 +30,7 @@ uint8_t FoldCase(uint8_t c) {
 
 void CheckName(const std::string& name) {
     if (name.empty() || name.size() > TableList::kMaxNameLength) {
-        throw EABSException(native::kInvalidDatabaseFormat, Format("Invalid table name '%s'", name.c_str()));
+        throw EABSException(native::kInvalidTableName, Format("Invalid table name '%s'", name.c_str()));
     }
 }
 }  // namespace

@@ -107,6 +107,10 @@ TEST_F(PageManagerCommitTest, FailedWriteDuringCommitLeavesStateOne) {
         EXPECT_TRUE(reopened->NeedsRepair());
         EXPECT_EQ(reopened->StateByte(), 1);
         EXPECT_TRUE(Holds(*reopened, kept, "kept"));
+        // Map bits the failed commit left past the end do not stop the store from growing again.
+        uint32_t again = AllocateWith(*reopened, "again")->number;
+        reopened->Commit();
+        EXPECT_TRUE(Holds(*OpenStore(), again, "again"));
     }
 }
 

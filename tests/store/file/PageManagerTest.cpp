@@ -312,6 +312,19 @@ TEST_F(PageManagerTest, HeaderLockHeldElsewhereMeansDatabaseIsLocked) {
     PageManager::SetLockRetriesForTesting(0);
 }
 
+TEST_F(PageManagerTest, ExclusiveOpenKeepsOthersOut) {
+    CreateStore();
+    PageManager::OpenOptions options;
+    options.exclusive = true;
+    auto pm = PageManager::Open(m_fs, m_path, options);
+    EXPECT_FALSE(pm->IsReadOnly());
+    std::string text;
+    EXPECT_EQ(NativeCodeOf([&] { OpenStore(); }, &text), native::kFileOpen);
+    EXPECT_NE(text.find("Error code: 32"), std::string::npos) << text;
+    pm.reset();
+    EXPECT_NO_THROW(OpenStore());
+}
+
 TEST_F(PageManagerTest, NextObjectNumberCountsInTheFile) {
     auto pm = CreateStore();
     EXPECT_EQ(pm->NextObjectNumber(), 1u);

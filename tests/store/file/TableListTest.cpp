@@ -63,7 +63,8 @@ TEST(TableListTest, AddRemoveAndRenameGuardTheNames) {
     EXPECT_EQ(text, "Table 'nope' not exists.");
     EXPECT_EQ(NativeCode([&] { list.Rename("nope", "x"); }), native::kTableNotExists);
     EXPECT_EQ(NativeCode([&] { list.Rename("Ledgra", "ADMINLC"); }), native::kTableAlreadyExists);
-    EXPECT_NE(NativeCode([&] { list.Add(Entry(std::string(256, 'n'), 4)); }), 0);
+    EXPECT_EQ(NativeCode([&] { list.Add(Entry(std::string(256, 'n'), 4)); }), native::kInvalidTableName);
+    EXPECT_EQ(NativeCode([&] { list.Add(Entry("", 4)); }), native::kInvalidTableName);
     list.Add(Entry(std::string(255, 'n'), 4));
 
     list.Rename("ledgra", "LEDGRA");  // a new case of its own name is allowed
