@@ -53,7 +53,9 @@ void FileHeader::DecodeFrom(const uint8_t* in) {
     encrypted = in[kEncryptedAt];
 }
 
-bool FileHeader::HasSignature() const { return signature == std::string(kStoreSignature, kSignatureLength); }
+bool FileHeader::HasSignature() const {
+    return signature == std::string(kStoreSignature, kSignatureLength);
+}
 
 bool FileHeader::IsPlausible() const {
     return HasSignature() && headerSize == kEncodedLength && pageSize >= kMinPageSize && extentPageCount > 0;

@@ -139,7 +139,8 @@ void FreeSpaceMaps::Grow() {
     // The map pages inside the new range, in ascending order: a PFS page before the EAM page after it.
     std::vector<uint32_t> created;
     const uint64_t pfsStep = m_geometry.PagesPerPfs(), eamStep = m_geometry.PagesPerEam();
-    for (uint64_t p = (oldCount + pfsStep - 1) / pfsStep * pfsStep; p < newCount; p += pfsStep) created.push_back(uint32_t(p));
+    for (uint64_t p = (oldCount + pfsStep - 1) / pfsStep * pfsStep; p < newCount; p += pfsStep)
+        created.push_back(uint32_t(p));
     uint64_t firstEam = oldCount <= 1 ? 1 : (oldCount - 2) / eamStep * eamStep + eamStep + 1;
     for (uint64_t p = firstEam; p < newCount; p += eamStep) created.push_back(uint32_t(p));
     std::sort(created.begin(), created.end());

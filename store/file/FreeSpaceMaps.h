@@ -56,12 +56,16 @@ private:
 // Bit access inside the data area of map pages.
 namespace mapbits {
 constexpr uint8_t kExtentNotSetUp = 0, kExtentHasFree = 1, kExtentFull = 3;
-inline bool PageBit(const uint8_t* data, uint32_t i) { return (data[i / 8] >> (i % 8)) & 1; }
+inline bool PageBit(const uint8_t* data, uint32_t i) {
+    return (data[i / 8] >> (i % 8)) & 1;
+}
 inline void SetPageBit(uint8_t* data, uint32_t i, bool on) {
     uint8_t mask = uint8_t(1u << (i % 8));
     data[i / 8] = on ? uint8_t(data[i / 8] | mask) : uint8_t(data[i / 8] & ~mask);
 }
-inline uint8_t ExtentBits(const uint8_t* data, uint32_t e) { return (data[e / 4] >> (2 * (e % 4))) & 3; }
+inline uint8_t ExtentBits(const uint8_t* data, uint32_t e) {
+    return (data[e / 4] >> (2 * (e % 4))) & 3;
+}
 inline void SetExtentBits(uint8_t* data, uint32_t e, uint8_t bits) {
     uint8_t shift = uint8_t(2 * (e % 4));
     data[e / 4] = uint8_t((data[e / 4] & ~(3u << shift)) | (uint32_t(bits & 3) << shift));

@@ -18,8 +18,8 @@ constexpr size_t kStoredLengthAt = 1, kPlainLengthAt = 5, kCompressionAt = 9;
 PageRef CheckedPage(PageStore& pages, uint32_t pageNo, PageType type) {
     PageRef page = pages.ReadPage(pageNo);
     if (page->Type() != type) {
-        throw EABSException(native::kInvalidPageType, Format("Invalid PageType found: %d but wanted: %d",
-                                                             int(page->Type()), int(type)));
+        throw EABSException(native::kInvalidPageType,
+                            Format("Invalid PageType found: %d but wanted: %d", int(page->Type()), int(type)));
     }
     return page;
 }

@@ -37,8 +37,7 @@ public:
     // The length kept in the first page (the connection-slot file's length is MaxConnections).
     static uint32_t Length(PageStore& pages, uint32_t firstPage, PageType type);
     // The absolute file offset (from S) of byte i of the file, for locking.
-    static uint64_t OffsetOfByte(uint32_t firstPage, uint32_t pageSize, const std::vector<uint32_t>& chain,
-                                 uint32_t i);
+    static uint64_t OffsetOfByte(uint32_t firstPage, uint32_t pageSize, const std::vector<uint32_t>& chain, uint32_t i);
 };
 
 }  // namespace quorvane

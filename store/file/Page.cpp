@@ -8,10 +8,9 @@ namespace quorvane {
 
 namespace {
 constexpr std::array<const char*, 13> kPageTypeNames = {
-    "Unknown Page",          "Empty Page",          "EAM Page",           "PFS Page",
-    "FileSystemDirectory Page", "ActiveSessionList Page", "TableList Page", "TableLocks Page",
-    "TableMetaData Page",    "TableMostUpdated Page", "TableRecord Page", "TableBlob Page",
-    "TableIndex Page",
+    "Unknown Page",           "Empty Page",     "EAM Page",        "PFS Page",           "FileSystemDirectory Page",
+    "ActiveSessionList Page", "TableList Page", "TableLocks Page", "TableMetaData Page", "TableMostUpdated Page",
+    "TableRecord Page",       "TableBlob Page", "TableIndex Page",
 };
 }  // namespace
 

@@ -43,6 +43,8 @@ void UnsealPage(uint8_t* bytes, uint32_t pageSize, uint32_t pageNo, const std::s
     }
 }
 
-uint32_t NextWriteCounter(uint32_t counter) { return counter >= kLastWriteCounter ? 0 : counter + 1; }
+uint32_t NextWriteCounter(uint32_t counter) {
+    return counter >= kLastWriteCounter ? 0 : counter + 1;
+}
 
 }  // namespace quorvane

@@ -304,7 +304,9 @@ PageManager::~PageManager() {
     while (m_impl->headerLocks > 0) m_impl->UnlockHeader();
 }
 
-void PageManager::SetLockRetriesForTesting(int retries) { g_lockRetries = retries > 0 ? retries : kDefaultLockRetries; }
+void PageManager::SetLockRetriesForTesting(int retries) {
+    g_lockRetries = retries > 0 ? retries : kDefaultLockRetries;
+}
 
 }  // namespace quorvane
 
@@ -361,8 +363,9 @@ std::unique_ptr<PageManager> PageManager::Open(FileSystem& fs, const std::string
     m.path = path;
     m.password = options.password;
     m.readOnly = options.readOnly || (fs.Exists(path) && !CanWrite(fs, path));
-    m.file = fs.Open(path, m.readOnly ? OpenMode::kReadOnly
-                                      : options.exclusive ? OpenMode::kExclusive : OpenMode::kReadWrite);
+    m.file = fs.Open(path, m.readOnly          ? OpenMode::kReadOnly
+                           : options.exclusive ? OpenMode::kExclusive
+                                               : OpenMode::kReadWrite);
     m.start = FindStart(*m.file);
     m.LockHeader();
 
@@ -371,8 +374,9 @@ std::unique_ptr<PageManager> PageManager::Open(FileSystem& fs, const std::string
     m.header.DecodeFrom(bytes);
     if (!m.header.HasSignature()) {
         std::string found(reinterpret_cast<const char*>(bytes), std::min(got, FileHeader::kSignatureLength));
-        throw EABSException(native::kInvalidFileFormat, Format("Invalid file format. Found signature: '%s', expected: '%s'",
-                                                               found.c_str(), kStoreSignature));
+        throw EABSException(
+            native::kInvalidFileFormat,
+            Format("Invalid file format. Found signature: '%s', expected: '%s'", found.c_str(), kStoreSignature));
     }
     if (got < sizeof bytes || m.header.pageSize < kMinPageSize || m.header.extentPageCount == 0) ThrowInvalidFormat();
 
@@ -409,25 +413,55 @@ std::unique_ptr<PageManager> PageManager::Open(FileSystem& fs, const std::string
     return pm;
 }
 
-uint32_t PageManager::PageSize() const { return m_impl->header.pageSize; }
-uint16_t PageManager::ExtentPageCount() const { return m_impl->header.extentPageCount; }
-uint32_t PageManager::PageCount() const { return m_impl->header.pageCount; }
-int32_t PageManager::LastUsedPage() const { return m_impl->header.lastUsedPage; }
-uint32_t PageManager::CommitCounter() const { return m_impl->committed.commitCounter; }
-uint8_t PageManager::StateByte() const { return m_impl->committed.state; }
-double PageManager::FileVersion() const { return m_impl->committed.version; }
-bool PageManager::IsEncrypted() const { return m_impl->header.IsEncrypted(); }
-uint8_t PageManager::CipherCode() const { return m_impl->control.cipherCode; }
-bool PageManager::IsReadOnly() const { return m_impl->readOnly; }
+uint32_t PageManager::PageSize() const {
+    return m_impl->header.pageSize;
+}
+uint16_t PageManager::ExtentPageCount() const {
+    return m_impl->header.extentPageCount;
+}
+uint32_t PageManager::PageCount() const {
+    return m_impl->header.pageCount;
+}
+int32_t PageManager::LastUsedPage() const {
+    return m_impl->header.lastUsedPage;
+}
+uint32_t PageManager::CommitCounter() const {
+    return m_impl->committed.commitCounter;
+}
+uint8_t PageManager::StateByte() const {
+    return m_impl->committed.state;
+}
+double PageManager::FileVersion() const {
+    return m_impl->committed.version;
+}
+bool PageManager::IsEncrypted() const {
+    return m_impl->header.IsEncrypted();
+}
+uint8_t PageManager::CipherCode() const {
+    return m_impl->control.cipherCode;
+}
+bool PageManager::IsReadOnly() const {
+    return m_impl->readOnly;
+}
 bool PageManager::NeedsRepair() const {
     return m_impl->committed.state != kStateClosed || m_impl->committed.version <= kOldestCurrentVersion;
 }
-uint64_t PageManager::StartOffset() const { return m_impl->start; }
-const std::string& PageManager::Path() const { return m_impl->path; }
-const std::string& PageManager::Password() const { return m_impl->password.password; }
-File& PageManager::GetFile() { return *m_impl->file; }
+uint64_t PageManager::StartOffset() const {
+    return m_impl->start;
+}
+const std::string& PageManager::Path() const {
+    return m_impl->path;
+}
+const std::string& PageManager::Password() const {
+    return m_impl->password.password;
+}
+File& PageManager::GetFile() {
+    return *m_impl->file;
+}
 
-PageRef PageManager::ReadPage(uint32_t pageNo) { return m_impl->Read(pageNo); }
+PageRef PageManager::ReadPage(uint32_t pageNo) {
+    return m_impl->Read(pageNo);
+}
 
 PageRef PageManager::AllocatePage(PageType type) {
     Impl& m = *m_impl;
@@ -480,7 +514,9 @@ std::vector<uint8_t> PageManager::ReadRawPage(uint32_t pageNo) {
     return bytes;
 }
 
-bool PageManager::IsPageInUse(uint32_t pageNo) { return m_impl->maps->InUse(pageNo); }
+bool PageManager::IsPageInUse(uint32_t pageNo) {
+    return m_impl->maps->InUse(pageNo);
+}
 
 bool PageManager::IsMapPage(uint32_t pageNo, uint32_t pageSize, uint16_t extentPageCount) {
     return MapGeometry(pageSize, extentPageCount).IsMapPage(pageNo);
@@ -535,15 +571,21 @@ void PageManager::Rollback() {
     m_impl->EndTransaction();
 }
 
-bool PageManager::HasChanges() const { return m_impl->inTransaction && m_impl->HasChanges(); }
+bool PageManager::HasChanges() const {
+    return m_impl->inTransaction && m_impl->HasChanges();
+}
 
-void PageManager::SyncWithFile() { m_impl->Sync(); }
+void PageManager::SyncWithFile() {
+    m_impl->Sync();
+}
 
 uint32_t PageManager::DirectoryEntry(DirectoryEntryKind kind) const {
     return kind == DirectoryEntryKind::kTableList ? m_impl->tableListPage : m_impl->connectionSlotsPage;
 }
 
-uint32_t PageManager::MaxConnections() const { return m_impl->maxConnections; }
+uint32_t PageManager::MaxConnections() const {
+    return m_impl->maxConnections;
+}
 
 uint32_t PageManager::NextObjectNumber() {
     Impl& m = *m_impl;
@@ -584,7 +626,11 @@ void PageManager::TruncateFreeTail() {
     Commit();
 }
 
-void PageManager::LockHeader() { m_impl->LockHeader(); }
-void PageManager::UnlockHeader() { m_impl->UnlockHeader(); }
+void PageManager::LockHeader() {
+    m_impl->LockHeader();
+}
+void PageManager::UnlockHeader() {
+    m_impl->UnlockHeader();
+}
 
 }  // namespace quorvane

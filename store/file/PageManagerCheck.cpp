@@ -102,8 +102,8 @@ void PageManager::Check(std::vector<std::string>& faults) {
                 uint8_t have = mapbits::ExtentBits(bits, x);
                 if (first >= count) {
                     if (have != mapbits::kExtentNotSetUp) {
-                        faults.push_back(Format("Extent at page %llu: past the end but bits %d",
-                                                (unsigned long long)first, have));
+                        faults.push_back(
+                            Format("Extent at page %llu: past the end but bits %d", (unsigned long long)first, have));
                     }
                     continue;
                 }
@@ -131,8 +131,7 @@ void PageManager::Check(std::vector<std::string>& faults) {
             CheckChain(*this, (what + " counters").c_str(), t.countersPage, PageType::kTableMostUpdated, owners,
                        faults);
             if (t.lockFilePage != 0) {
-                CheckChain(*this, (what + " lock file").c_str(), t.lockFilePage, PageType::kTableLocks, owners,
-                           faults);
+                CheckChain(*this, (what + " lock file").c_str(), t.lockFilePage, PageType::kTableLocks, owners, faults);
             }
         }
     } catch (const EABSException& e) {
@@ -149,7 +148,7 @@ void PageManager::CheckPagesInUse(const std::vector<uint32_t>& structurePages, s
     std::vector<uint8_t> owners(count, 0);
     std::vector<uint32_t> pages = structurePages;
     for (uint32_t first : {2u, m.connectionSlotsPage, m.tableListPage}) {
-        PageType type = first == 2 ? PageType::kFileSystemDirectory
+        PageType type = first == 2                 ? PageType::kFileSystemDirectory
                         : first == m.tableListPage ? PageType::kTableList
                                                    : PageType::kActiveSessionList;
         try {

@@ -43,9 +43,7 @@ struct PageManager::Impl : MapPageAccess {
     uint32_t maxConnections = 0;
 
     // Offsets in the file.
-    uint64_t PageOffset(uint32_t pageNo) const {
-        return start + kPagesOffset + uint64_t(pageNo) * header.pageSize;
-    }
+    uint64_t PageOffset(uint32_t pageNo) const { return start + kPagesOffset + uint64_t(pageNo) * header.pageSize; }
     uint64_t ExpectedFileSize(uint32_t pageCount) const {
         return start + kPagesOffset + uint64_t(pageCount) * header.pageSize;
     }

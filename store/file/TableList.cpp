@@ -16,11 +16,16 @@ constexpr size_t kNumberAt = 256, kMetadataAt = 260, kCountersAt = 264, kLockFil
 uint8_t FoldCase(uint8_t c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return uint8_t(c + 0x20);
     switch (c) {
-        case 0x8A: return 0x9A;
-        case 0x8C: return 0x9C;
-        case 0x8E: return 0x9E;
-        case 0x9F: return 0xFF;
-        default: return c;
+        case 0x8A:
+            return 0x9A;
+        case 0x8C:
+            return 0x9C;
+        case 0x8E:
+            return 0x9E;
+        case 0x9F:
+            return 0xFF;
+        default:
+            return c;
     }
 }
 
@@ -41,7 +46,9 @@ bool TableList::SameName(std::string_view a, std::string_view b) {
            });
 }
 
-uint32_t TableList::Create(PageStore& pages) { return TransactedFile::Create(pages, PageType::kTableList, {}); }
+uint32_t TableList::Create(PageStore& pages) {
+    return TransactedFile::Create(pages, PageType::kTableList, {});
+}
 
 TableList TableList::Load(PageStore& pages, uint32_t firstPage) {
     TableList list;
@@ -70,7 +77,8 @@ std::vector<uint8_t> TableList::Encode(const std::vector<TableListEntry>& entrie
 }
 
 std::vector<TableListEntry> TableList::Decode(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() % kEntryLength != 0) throw EABSException(native::kInvalidDatabaseFormat, "Invalid database format");
+    if (bytes.size() % kEntryLength != 0)
+        throw EABSException(native::kInvalidDatabaseFormat, "Invalid database format");
     std::vector<TableListEntry> entries(bytes.size() / kEntryLength);
     const uint8_t* at = bytes.data();
     for (TableListEntry& e : entries) {

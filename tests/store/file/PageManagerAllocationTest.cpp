@@ -19,10 +19,9 @@ TEST(PageManagerMapGeometryTest, MapPagesOfA4096ByteStore) {
         bool pfs, eam;
     };
     const Position positions[] = {
-        {0, true, false},          {1, false, true},           {2, false, false},
-        {32447, false, false},     {32448, true, false},       {32449, false, false},
-        {64896, true, false},      {97344, true, false},       {129792, true, false},
-        {129793, false, true},     {129794, false, false},     {2 * 129792 + 1, false, true},
+        {0, true, false},      {1, false, true},      {2, false, false},      {32447, false, false},
+        {32448, true, false},  {32449, false, false}, {64896, true, false},   {97344, true, false},
+        {129792, true, false}, {129793, false, true}, {129794, false, false}, {2 * 129792 + 1, false, true},
     };
     for (const Position& p : positions) {
         EXPECT_EQ(g.IsPfsPage(p.page), p.pfs) << p.page;

@@ -34,7 +34,7 @@ TEST_F(PageManagerCommitTest, RollbackRestoresManagerAndFile) {
     std::memcpy(page->Data(), "gone", 4);
     pm->MarkDirty(page);
     for (int i = 0; i < 30; ++i) AllocateWith(*pm, "new");  // grows the file in memory
-    pm->ReleasePage(2 + 2);                                    // the table list page
+    pm->ReleasePage(2 + 2);                                 // the table list page
     EXPECT_TRUE(pm->HasChanges());
     pm->Rollback();
 
@@ -213,21 +213,39 @@ TEST_F(PageManagerCommitTest, CheckReportsDamage) {
     };
     const Case cases[] = {
         {"page mark", [&](auto& fs, auto& path) { PutFileBytes(fs, path, page(6, 0), {'X'}); }, "Page 6: no page mark"},
-        {"unknown type", [&](auto& fs, auto& path) { PutFileBytes(fs, path, page(6, 8), {99, 0}); },
+        {"unknown type",
+         [&](auto& fs, auto& path) {
+             PutFileBytes(fs, path, page(6, 8), {99, 0});
+         },
          "Page 6: unknown page type 99"},
         {"PFS bit cleared", [&](auto& fs, auto& path) { PutFileBytes(fs, path, page(0, 40), {0xBF}); },
          "Page 6: free but of type 'TableRecord Page'"},
         {"EAM bits", [&](auto& fs, auto& path) { PutFileBytes(fs, path, page(1, 40), {0x0D}); },
          "Extent at page 8: bits 3 but a page is free"},
-        {"free page with a type", [&](auto& fs, auto& path) { PutFileBytes(fs, path, page(10, 8), {10, 0}); },
+        {"free page with a type",
+         [&](auto& fs, auto& path) {
+             PutFileBytes(fs, path, page(10, 8), {10, 0});
+         },
          "Page 10: free but of type 'TableRecord Page'"},
-        {"map page type", [&](auto& fs, auto& path) { PutFileBytes(fs, path, page(0, 8), {2, 0}); },
+        {"map page type",
+         [&](auto& fs, auto& path) {
+             PutFileBytes(fs, path, page(0, 8), {2, 0});
+         },
          "Page 0: 'PFS Page' expected, found 'EAM Page'"},
-        {"last used page", [&](auto& fs, auto& path) { PutFileBytes(fs, path, 34, {9, 0, 0, 0}); },
+        {"last used page",
+         [&](auto& fs, auto& path) {
+             PutFileBytes(fs, path, 34, {9, 0, 0, 0});
+         },
          "Last used page is 9, the maps say 7"},
-        {"file size", [&](auto& fs, auto& path) { PutFileBytes(fs, path, page(14, 0), {1, 2, 3}); },
+        {"file size",
+         [&](auto& fs, auto& path) {
+             PutFileBytes(fs, path, page(14, 0), {1, 2, 3});
+         },
          "File size 57727 does not match the page count 14 (expected 57724 bytes)"},
-        {"table list chain", [&](auto& fs, auto& path) { PutFileBytes(fs, path, page(4, 10), {6, 0, 0, 0}); },
+        {"table list chain",
+         [&](auto& fs, auto& path) {
+             PutFileBytes(fs, path, page(4, 10), {6, 0, 0, 0});
+         },
          "Table list at page 4: Invalid PageType found: 10 but wanted: 6"},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,11 @@
 // The page manager: the layout of a new store, its header bytes, encryption and the check block, and
 // opening: passwords, signatures, a store appended to another file, read-only detection, the header lock.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "store/crypto/Checksum.h"
 #include "store/crypto/Encryption.h"
@@ -33,8 +33,9 @@ TEST_F(PageManagerTest, NewStoreHoldsMapsDirectorySlotsAndEmptyTableList) {
     EXPECT_EQ(pm->DataSize(), 4056u);
     EXPECT_EQ(pm->PageCount(), 6u);  // the first growth of an empty file
     EXPECT_EQ(pm->LastUsedPage(), 4);
-    const PageType expected[] = {PageType::kPFS,           PageType::kEAM,       PageType::kFileSystemDirectory,
-                                 PageType::kActiveSessionList, PageType::kTableList, PageType::kEmpty};
+    const PageType expected[] = {
+        PageType::kPFS,       PageType::kEAM,  PageType::kFileSystemDirectory, PageType::kActiveSessionList,
+        PageType::kTableList, PageType::kEmpty};
     for (uint32_t p = 0; p < 6; ++p) EXPECT_EQ(pm->ReadPage(p)->Type(), expected[p]) << "page " << p;
     EXPECT_EQ(pm->DirectoryEntry(DirectoryEntryKind::kConnectionSlots), 3u);
     EXPECT_EQ(pm->DirectoryEntry(DirectoryEntryKind::kTableList), 4u);

@@ -28,9 +28,7 @@ public:
     std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
     std::unique_ptr<File> Create(const std::string& path) override { return Wrap(m_base.Create(path)); }
     bool Exists(const std::string& path) override { return m_base.Exists(path); }
-    bool IsReadOnlyFile(const std::string& path) override {
-        return readOnlyAttribute || m_base.IsReadOnlyFile(path);
-    }
+    bool IsReadOnlyFile(const std::string& path) override { return readOnlyAttribute || m_base.IsReadOnlyFile(path); }
     void Remove(const std::string& path) override { m_base.Remove(path); }
     void Rename(const std::string& from, const std::string& to) override { m_base.Rename(from, to); }
     std::string CanonicalPath(const std::string& path) override { return m_base.CanonicalPath(path); }

@@ -44,10 +44,10 @@ TEST(TableListTest, NamesCompareWithoutRegardToCase) {
         bool same;
     };
     const Case cases[] = {
-        {"Ledgra", "LEDGRA", true},      {"Ledgra", "ledgra", true},     {"Ledgra", "Ledgr", false},
-        {"Ledgra", "Ledgraa", false},    {"caf\xE9", "CAF\xC9", true},   {"\x9Akoda", "\x8Akoda", true},
-        {"\xE6", "\xC6", true},          {"\xFF", "\x9F", true},         {"\xD7", "\xF7", false},
-        {"a_b", "A_B", true},            {"a b", "a_b", false},          {"", "", true},
+        {"Ledgra", "LEDGRA", true},   {"Ledgra", "ledgra", true},   {"Ledgra", "Ledgr", false},
+        {"Ledgra", "Ledgraa", false}, {"caf\xE9", "CAF\xC9", true}, {"\x9Akoda", "\x8Akoda", true},
+        {"\xE6", "\xC6", true},       {"\xFF", "\x9F", true},       {"\xD7", "\xF7", false},
+        {"a_b", "A_B", true},         {"a b", "a_b", false},        {"", "", true},
     };
     for (const Case& c : cases) EXPECT_EQ(TableList::SameName(c.a, c.b), c.same) << c.a << " / " << c.b;
 }
