@@ -15,30 +15,24 @@ ByteLockTable::~ByteLockTable() {
     }
 }
 
-bool ByteLockTable::AcquireByte(uint64_t offset, bool exclusive) {
-    ByteUse& use = m_bytes[offset];
-    bool lockNow = exclusive ? use.exclusive == 0 : use.exclusive == 0 && use.shared == 0;
-    if (lockNow && !m_file.TryLockByte(offset, exclusive)) {
-        if (use.shared == 0 && use.exclusive == 0) m_bytes.erase(offset);
-        return false;
+ByteLockTable::Result ByteLockTable::AcquireByte(uint64_t offset, bool exclusive) {
+    auto it = m_bytes.find(offset);
+    if (it == m_bytes.end()) {
+        if (!m_file.TryLockByte(offset, exclusive)) return Result::kHeldElsewhere;
+        m_bytes[offset] = {exclusive, 1};
+        return Result::kLocked;
     }
-    (exclusive ? use.exclusive : use.shared)++;
-    return true;
+    if (exclusive && !it->second.exclusive) return Result::kHeldInProcess;
+    ++it->second.holds;
+    return Result::kLocked;
 }
 
-void ByteLockTable::ReleaseByte(uint64_t offset, bool exclusive) {
+void ByteLockTable::ReleaseByte(uint64_t offset) {
     auto it = m_bytes.find(offset);
     if (it == m_bytes.end()) return;
-    ByteUse& use = it->second;
-    int& count = exclusive ? use.exclusive : use.shared;
-    if (count > 0) --count;
-    if (use.exclusive == 0 && use.shared == 0) {
-        m_file.UnlockByte(offset);
-        m_bytes.erase(it);
-    } else if (exclusive && use.exclusive == 0) {
-        // Shared holds remain: turn the file's lock back into a shared one so other processes may read.
-        m_file.TryLockByte(offset, false);
-    }
+    if (--it->second.holds > 0) return;
+    m_file.UnlockByte(offset);
+    m_bytes.erase(it);
 }
 
 ByteLockTable::Result ByteLockTable::TryLock(const Key& key, int owner, bool exclusive) {
@@ -49,9 +43,9 @@ ByteLockTable::Result ByteLockTable::TryLock(const Key& key, int owner, bool exc
         if (h.Empty()) m_locks.erase(key);
         return Result::kHeldInProcess;
     }
-    if (!AcquireByte(key.offset, exclusive)) {
+    if (Result byte = AcquireByte(key.offset, exclusive); byte != Result::kLocked) {
         if (h.Empty()) m_locks.erase(key);
-        return Result::kHeldElsewhere;
+        return byte;
     }
     if (exclusive) {
         h.exclusiveOwner = owner;
@@ -74,7 +68,7 @@ void ByteLockTable::Unlock(const Key& key, int owner, bool exclusive) {
         if (s == h.shared.end()) return;
         if (--s->second == 0) h.shared.erase(s);
     }
-    ReleaseByte(key.offset, exclusive);
+    ReleaseByte(key.offset);
     if (h.Empty()) m_locks.erase(it);
 }
 

@@ -1,11 +1,13 @@
 // The byte locks one process holds on one store file, shared by all of the process's connections to it.
 //
-// The operating system's locks belong to the open file, which every connection of the process shares,
-// so they cannot tell the process's own connections apart. This table does: each lock has a key (the
-// lock byte's offset plus, for record locks, the record) and owners (connection ids) holding it shared
-// or exclusive, counted; the byte itself is locked in the file while any key on it is held, in the
-// strongest mode asked. A conflict between two connections of this process is reported at once; a
-// conflict with another process is reported as kHeldElsewhere (callers retry those).
+// The file's locks belong to the open file, which every connection of the process shares, so they
+// cannot tell the process's own connections apart. This table does: each lock has a key (the lock
+// byte's offset plus, for record locks, the record) and owners (connection ids) holding it shared or
+// exclusive, counted. The byte itself is locked in the file once, in the mode of the first hold, and
+// released with the last hold; since file locks cannot be converted without a moment unlocked, a byte
+// the process holds shared is not taken exclusively by another hold (reported as a holder in this
+// process). A conflict between two connections of this process is reported at once; a conflict with
+// another process is reported as kHeldElsewhere (callers retry those).
 //
 // Not thread-safe; StoreConnections guards it.
 #pragma once
@@ -45,12 +47,12 @@ private:
         bool Empty() const { return shared.empty() && exclusiveCount == 0; }
     };
     struct ByteUse {
-        int shared = 0;
-        int exclusive = 0;
+        bool exclusive = false;  // the mode the file's lock was taken in
+        int holds = 0;
     };
 
-    bool AcquireByte(uint64_t offset, bool exclusive);
-    void ReleaseByte(uint64_t offset, bool exclusive);
+    Result AcquireByte(uint64_t offset, bool exclusive);
+    void ReleaseByte(uint64_t offset);
 
     File& m_file;
     std::map<Key, Holders> m_locks;

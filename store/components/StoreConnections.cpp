@@ -22,6 +22,8 @@ constexpr int kDefaultLockAttempts = 100;
 struct StoreState {
     explicit StoreState(Store& s) : store(s), locks(s.Pages().GetFile()) {}
     Store& store;
+    FileSystem* fileSystem = nullptr;
+    std::string canonicalPath;
     bool multiUser = false;
     int connections = 0;
     std::map<int, uint64_t> slotOf;      // multi-user: connection -> slot byte
@@ -70,13 +72,16 @@ bool LockEverySlot(StoreState& state, const LockFileBytes& slots) {
 
 }  // namespace
 
-StoreConnections::Connection StoreConnections::Connect(Store& store, bool multiUser) {
+StoreConnections::Connection StoreConnections::Connect(Store& store, bool multiUser, FileSystem& fileSystem,
+                                                       const std::string& canonicalPath) {
     std::lock_guard<std::mutex> guard(g_mutex);
     auto& entry = g_stores[&store];
     bool fresh = entry == nullptr;
     if (fresh) {
         entry = std::make_unique<StoreState>(store);
         entry->multiUser = multiUser;
+        entry->fileSystem = &fileSystem;
+        entry->canonicalPath = canonicalPath;
     }
     StoreState& state = *entry;
     try {
@@ -164,10 +169,10 @@ int StoreConnections::OpenCount(Store& store, const std::string& tableName) {
     return t == it->second->openTables.end() ? 0 : t->second;
 }
 
-bool StoreConnections::IsOpen(const std::string& canonicalPath) {
+bool StoreConnections::IsOpen(FileSystem& fileSystem, const std::string& canonicalPath) {
     std::lock_guard<std::mutex> guard(g_mutex);
     for (const auto& [store, state] : g_stores) {
-        if (store->Path() == canonicalPath) return true;
+        if (state->fileSystem == &fileSystem && state->canonicalPath == canonicalPath) return true;
     }
     return false;
 }

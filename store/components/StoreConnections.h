@@ -15,6 +15,7 @@
 
 namespace quorvane {
 
+class FileSystem;
 class Store;
 
 class StoreConnections {
@@ -28,7 +29,8 @@ public:
     // single-user connection of the process locks every slot, which succeeds only when no other
     // process holds one; otherwise the process's single-user connections are read only. A store opened
     // read only takes no slots.
-    static Connection Connect(Store& store, bool multiUser);
+    // `fileSystem` and `canonicalPath` name the file for IsOpen.
+    static Connection Connect(Store& store, bool multiUser, FileSystem& fileSystem, const std::string& canonicalPath);
     // Releases the connection's slot and every lock it still holds.
     static void Disconnect(Store& store, int connectionId);
 
@@ -42,8 +44,8 @@ public:
     static void TableOpened(Store& store, const std::string& tableName);
     static void TableClosed(Store& store, const std::string& tableName);
     static int OpenCount(Store& store, const std::string& tableName);
-    // Connections of this process to the store at that canonical path.
-    static bool IsOpen(const std::string& canonicalPath);
+    // Whether this process has a connection to the store file.
+    static bool IsOpen(FileSystem& fileSystem, const std::string& canonicalPath);
 };
 
 }  // namespace quorvane

@@ -419,29 +419,20 @@ void TABSDataSet::InternalLoadBlobs() {
     }
 }
 
-void TABSDataSet::BeforeFieldRead() {
-    if (!m_table || !m_buffer.ref) return;
-    uint32_t change = m_table->ChangeCounter();
-    if (change == m_seenChange) return;
-    // Another dataset changed the table: show the current record as it is stored now. Where the
-    // cursor stands is settled at the next move.
+void TABSDataSet::InternalRefresh() {
+    if (!m_buffer.ref) {
+        InternalFirst();
+        return;
+    }
     if (m_table->Exists(*m_buffer.ref)) {
         RecordRef ref = *m_buffer.ref;
         m_buffer = ReadCandidate(ref);
         m_currentRecord = m_buffer.values;
+        m_cursorOnCurrent = false;  // the record may have moved in the order
+        return;
     }
-    m_cursorOnCurrent = false;
-    m_seenChange = change;
-    m_recNo = 0;
-}
-
-void TABSDataSet::InternalRefresh() {
-    m_seenChange = m_table->ChangeCounter() + 1;  // forces a fresh read of the current record
-    BeforeFieldRead();
-    if (m_buffer.ref && !m_table->Exists(*m_buffer.ref)) {
-        if (SyncCursor() == Sync::kAfterCurrent && MoveToVisible(true)) return;
-        InternalFirst();
-    }
+    if (SyncCursor() == Sync::kAfterCurrent && MoveToVisible(true)) return;
+    InternalFirst();
 }
 
 // ---- editing ----

@@ -92,7 +92,6 @@ protected:
     bool InternalLocate(const std::function<bool()>& matches) override;
     void InternalLoadBlobs() override;
     void InternalRefresh() override;
-    void BeforeFieldRead() override;
 
 private:
     enum class Sync { kOnCurrent, kAfterCurrent };

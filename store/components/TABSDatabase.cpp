@@ -304,7 +304,7 @@ void TABSDatabase::DeleteDatabase() {
     FileSystem& fileSystem = IsMemoryName(m_databaseName) ? MemoryStores() : *m_fileSystem;
     std::string path = EffectiveFileName();
     // Removing a file another connection of this process still writes would lose its changes.
-    if (StoreConnections::IsOpen(fileSystem.CanonicalPath(path))) {
+    if (StoreConnections::IsOpen(fileSystem, fileSystem.CanonicalPath(path))) {
         throw EABSException(native::kDatabaseFileInUse, Format("Error - database file %s is in use.", path.c_str()));
     }
     fileSystem.Remove(path);

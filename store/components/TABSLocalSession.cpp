@@ -1,13 +1,15 @@
 #include "store/components/TABSLocalSession.h"
 
 #include "store/components/StoreConnections.h"
+#include "store/platform/File.h"
 
 namespace quorvane {
 
 TABSLocalSession::TABSLocalSession(const Parameters& parameters)
     : m_multiUser(parameters.options.multiUser), m_sessionName(parameters.sessionName) {
     m_store = Store::Open(*parameters.fileSystem, parameters.fileName, parameters.options);
-    StoreConnections::Connection connection = StoreConnections::Connect(*m_store, m_multiUser);
+    StoreConnections::Connection connection = StoreConnections::Connect(
+        *m_store, m_multiUser, *parameters.fileSystem, parameters.fileSystem->CanonicalPath(parameters.fileName));
     m_connectionId = connection.id;
     m_readOnly = m_store->IsReadOnly() || connection.readOnly;
 }

@@ -168,7 +168,6 @@ TField& TDataSet::AddField(const std::string& name, TFieldType dataType, uint32_
 
 const Value& TDataSet::FieldValue(const TField& field) {
     if (!Active() || field.m_recordIndex < 0) return NullValue();
-    if (m_state == dsBrowse && !m_evaluating) BeforeFieldRead();
     auto index = static_cast<size_t>(field.m_recordIndex);
     if (index >= m_buffer.values.size()) return NullValue();
     if (field.IsBlob() && !m_buffer.blobsLoaded) InternalLoadBlobs();

@@ -62,7 +62,8 @@ public:
     void SetRecNo(int recNo);
     // 0 on a closed dataset.
     int RecordCount();
-    // Re-reads the current record (posting nothing) and tells the observers.
+    // Re-reads the current record as it is stored now (another dataset may have changed it; the current
+    // record stays as it was read until then) and tells the observers. Posts a pending change first.
     void Refresh();
 
     // Bookmarks.
@@ -140,8 +141,6 @@ protected:
     virtual bool InternalLocate(const std::function<bool()>& matches) = 0;
     virtual void InternalLoadBlobs() = 0;
     virtual void InternalRefresh() = 0;
-    // Called before a field is read in browse state: a chance to see other datasets' posts.
-    virtual void BeforeFieldRead() {}
     virtual bool IsQuery() const { return false; }
 
     void SetRecordIndexes();  // binds field objects to their positions in the record
