@@ -20,9 +20,10 @@
 // child's content.
 //
 // The tree changes pages in place and relies on the PageStore handing out one object per page for
-// as long as somebody holds it. The tree borrows the PageStore, which must outlive it. Not thread-safe: the owner
-// serialises access. Every method may throw what the PageStore throws, and EABSException (kInvalidPageType) for a page
-// of another kind or (kIndexIntegrity) for a structure it cannot walk.
+// as long as somebody holds it. The tree borrows the PageStore, which must outlive it. Not
+// thread-safe: the owner serialises access. Every method may throw what the PageStore throws, and
+// EABSException (kInvalidPageType) for a page of another kind or (kIndexIntegrity) for a structure
+// it cannot walk.
 #pragma once
 
 #include <cstdint>
