@@ -15,7 +15,6 @@
 namespace quorvane {
 
 namespace {
-constexpr uint32_t kSystemDirectoryPage = 2;
 constexpr size_t kDirectoryEntryLength = 5;
 constexpr uint64_t kControlBlockOffset = kFileHeaderSize;
 constexpr uint64_t kLockBlockOffset = kFileHeaderSize + kControlBlockSize;
@@ -342,10 +341,10 @@ std::unique_ptr<PageManager> PageManager::Create(FileSystem& fs, const std::stri
     m.SetUpMaps();
 
     uint32_t directory = TransactedFile::Create(*pm, PageType::kFileSystemDirectory, {});
-    if (directory != kSystemDirectoryPage) {
+    if (directory != kSystemDirectoryPageNo) {
         throw EABSException(native::kSystemDirectoryPage,
                             Format("Error Creating SystemDirectory. SystemDirectoryPageNo=%d. Real PageNo=%d.",
-                                   int(kSystemDirectoryPage), int(directory)));
+                                   int(kSystemDirectoryPageNo), int(directory)));
     }
     m.connectionSlotsPage = DirectAccessFile::Create(*pm, PageType::kActiveSessionList, options.maxConnections);
     m.tableListPage = TableList::Create(*pm);
@@ -393,8 +392,8 @@ std::unique_ptr<PageManager> PageManager::Open(FileSystem& fs, const std::string
     m.committed = m.header;
     m.freshFrom = m.header.pageCount;
     m.SetUpMaps();
-    if (m.header.pageCount <= kSystemDirectoryPage) ThrowInvalidFormat();
-    std::vector<uint8_t> directory = TransactedFile::Read(*pm, kSystemDirectoryPage, PageType::kFileSystemDirectory);
+    if (m.header.pageCount <= kSystemDirectoryPageNo) ThrowInvalidFormat();
+    std::vector<uint8_t> directory = TransactedFile::Read(*pm, kSystemDirectoryPageNo, PageType::kFileSystemDirectory);
     if (directory.size() % kDirectoryEntryLength != 0) ThrowInvalidFormat();
     bool haveList = false, haveSlots = false;
     for (size_t at = 0; at < directory.size(); at += kDirectoryEntryLength) {

@@ -49,7 +49,8 @@ constexpr double kFileFormatVersion = 5.13;
 constexpr uint32_t kFileHeaderSize = 76;
 constexpr uint32_t kControlBlockSize = 280;
 constexpr uint32_t kLockBlockSize = 20;
-constexpr uint32_t kPagesOffset = 380;  // from the start S
+constexpr uint32_t kPagesOffset = 380;          // from the start S
+constexpr uint32_t kSystemDirectoryPageNo = 2;  // first page of the system directory
 
 // Lock bytes, relative to S.
 constexpr uint64_t kTableStructureLockByte = 359;

@@ -120,7 +120,7 @@ void PageManager::Check(std::vector<std::string>& faults) {
 
     // Internal files: each page in use and in one file only.
     std::vector<uint8_t> owners(count, 0);
-    CheckChain(*this, "System directory", 2, PageType::kFileSystemDirectory, owners, faults);
+    CheckChain(*this, "System directory", kSystemDirectoryPageNo, PageType::kFileSystemDirectory, owners, faults);
     CheckChain(*this, "Connection-slot file", m.connectionSlotsPage, PageType::kActiveSessionList, owners, faults);
     CheckChain(*this, "Table list", m.tableListPage, PageType::kTableList, owners, faults);
     try {
@@ -147,10 +147,12 @@ void PageManager::CheckPagesInUse(const std::vector<uint32_t>& structurePages, s
     const uint32_t count = m.header.pageCount;
     std::vector<uint8_t> owners(count, 0);
     std::vector<uint32_t> pages = structurePages;
-    for (uint32_t first : {2u, m.connectionSlotsPage, m.tableListPage}) {
-        PageType type = first == 2                 ? PageType::kFileSystemDirectory
-                        : first == m.tableListPage ? PageType::kTableList
-                                                   : PageType::kActiveSessionList;
+    const std::pair<uint32_t, PageType> ownFiles[] = {
+        {kSystemDirectoryPageNo, PageType::kFileSystemDirectory},
+        {m.connectionSlotsPage, PageType::kActiveSessionList},
+        {m.tableListPage, PageType::kTableList},
+    };
+    for (auto [first, type] : ownFiles) {
         try {
             for (uint32_t p : TransactedFile::Chain(*this, first, type)) pages.push_back(p);
         } catch (const EABSException& e) {
