@@ -41,8 +41,10 @@ ParsedArgs Command::Parse(const std::vector<std::string>& args) const {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
-            if (arg == "--") optionsEnded = true;
-            else parsed.positionals.push_back(arg);
+            if (arg == "--")
+                optionsEnded = true;
+            else
+                parsed.positionals.push_back(arg);
             continue;
         }
         const size_t equals = arg.find('=');

@@ -53,7 +53,8 @@ private:
         if (!AtEnd() && m_text[m_pos] == '"') return QuotedCell(column);
         std::string cell;
         while (!AtEnd() && !AtComma() && !AtLineEnd()) {
-            if (m_text[m_pos] == '"') throw CsvError(m_line, column, "a quote inside a cell that does not start with one");
+            if (m_text[m_pos] == '"')
+                throw CsvError(m_line, column, "a quote inside a cell that does not start with one");
             cell += m_text[m_pos++];
         }
         return cell;
@@ -90,7 +91,9 @@ private:
 
 }  // namespace
 
-std::vector<CsvRow> ParseCsv(std::string_view text) { return CsvParser(text).Parse(); }
+std::vector<CsvRow> ParseCsv(std::string_view text) {
+    return CsvParser(text).Parse();
+}
 
 std::string CsvCell(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);

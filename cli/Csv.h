@@ -26,9 +26,9 @@ private:
 };
 
 struct CsvRow {
-    int line = 0;                 // the line the record starts on
+    int line = 0;  // the line the record starts on
     std::vector<std::string> cells;
-    std::vector<int> cellLines;   // the line each cell starts on
+    std::vector<int> cellLines;  // the line each cell starts on
 };
 
 // Splits a text into records. Records end with CR LF, LF or CR; line breaks inside quoted cells are

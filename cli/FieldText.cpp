@@ -109,9 +109,7 @@ std::string TimeToText(int64_t ms) {
 // h:mm[:ss[.zzz]] followed by AM or PM, or the same on a 24-hour clock without them.
 int64_t TextToTime(std::string_view text) {
     const std::string_view original = text;
-    const auto fail = [&]() {
-        return FieldTextError("'" + std::string(original) + "' is not a time (h:mm:ss AM)");
-    };
+    const auto fail = [&]() { return FieldTextError("'" + std::string(original) + "' is not a time (h:mm:ss AM)"); };
     int hour = TakeNumber(text, 2);
     if (hour < 0 || !TakeChar(text, ':')) throw fail();
     const int minute = TakeNumber(text, 2);
@@ -161,8 +159,8 @@ Value TextValue(const FieldDef& field, std::string_view text) {
     std::string bytes = quorvane::Utf8ToWindows1252(text, &lossy);
     if (lossy) throw FieldTextError("the text holds characters outside Windows-1252 (or is not UTF-8)");
     // Stores keep at most `size` characters; a longer text would be cut without a word.
-    const bool sized = field.type == FieldType::kString || field.type == FieldType::kFixedChar ||
-                       field.type == FieldType::kGuid;
+    const bool sized =
+        field.type == FieldType::kString || field.type == FieldType::kFixedChar || field.type == FieldType::kGuid;
     if (sized && field.size && bytes.size() > field.size) {
         throw FieldTextError(Format("the text has %zu characters; the field holds %u", bytes.size(), field.size));
     }

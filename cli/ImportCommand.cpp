@@ -35,8 +35,9 @@ std::vector<int> MapHeader(const CsvRow& header, const std::string& tableName, c
         const int column = static_cast<int>(c) + 1;
         const int field = schema.FieldIndex(quorvane::Utf8ToWindows1252(header.cells[c]));
         if (field < 0) {
-            throw CsvError(header.line, column, "the table " + quorvane::Windows1252ToUtf8(tableName) +
-                                                    " has no field named '" + header.cells[c] + "'");
+            throw CsvError(header.line, column,
+                           "the table " + quorvane::Windows1252ToUtf8(tableName) + " has no field named '" +
+                               header.cells[c] + "'");
         }
         if (std::find(fields.begin(), fields.end(), field) != fields.end()) {
             throw CsvError(header.line, column, "the field '" + header.cells[c] + "' is named twice");

@@ -24,8 +24,7 @@ int SampleCount(const ParsedArgs& args) {
 }  // namespace
 
 InitCommand::InitCommand()
-    : Command("init", "Creates LedgroD.abs, ExDict.abs and LedgroDLIBRARY.abs of a fresh installation in DIR.",
-              {"DIR"},
+    : Command("init", "Creates LedgroD.abs, ExDict.abs and LedgroDLIBRARY.abs of a fresh installation in DIR.", {"DIR"},
               {{"password", "P", "the password of the stores (else HADR_PASSWORD, else asked twice)"},
                {"sample", "N", "adds N generated register records"}}) {}
 

@@ -29,6 +29,8 @@ std::shared_ptr<quorvane::Store> StoreCommand::OpenStore(const ParsedArgs& args,
     return quorvane::Store::Open(io.fs, path, options);
 }
 
-std::string EngineName(const std::string& utf8) { return quorvane::Utf8ToWindows1252(utf8); }
+std::string EngineName(const std::string& utf8) {
+    return quorvane::Utf8ToWindows1252(utf8);
+}
 
 }  // namespace hadr::cli

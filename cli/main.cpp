@@ -19,8 +19,9 @@ int32_t Today() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    hadr::cli::CommandIo io{std::cout, std::cerr, quorvane::FileSystem::Default(), std::nullopt,
-                            hadr::cli::ReadSecretFromTerminal, Today()};
+    hadr::cli::CommandIo io{
+        std::cout, std::cerr, quorvane::FileSystem::Default(), std::nullopt, hadr::cli::ReadSecretFromTerminal,
+        Today()};
     if (const char* password = std::getenv("HADR_PASSWORD")) io.environmentPassword = password;
     const int status = hadr::cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), io);
     std::cout.flush();

@@ -49,58 +49,57 @@ private:
 // Separate streams per purpose keep one choice from shifting all the others.
 enum Stream : uint64_t { kPlanStream = 1, kRecordStream = 2, kReferrerStream = 3 };
 
-uint64_t StreamOf(Stream stream, uint64_t n) { return (static_cast<uint64_t>(stream) << 56) ^ n; }
+uint64_t StreamOf(Stream stream, uint64_t n) {
+    return (static_cast<uint64_t>(stream) << 56) ^ n;
+}
 
-// Strings below are Windows-1252 bytes; a hex escape is closed by splitting the literal.
+// Strings below are Windows-1252 bytes; octal escapes where a letter follows.
 const std::vector<std::string>& Surnames() {
     static const std::vector<std::string> kNames = {
-        "Smith",    "Johnson",  "Williams", "Brown",    "Jones",      "Garcia",   "Miller",   "Davis",
-        "Rodriguez", "Martinez", "Hernandez", "Lopez",  "Gonzalez",   "Wilson",   "Anderson", "Thomas",
-        "Taylor",   "Moore",    "Jackson",  "Martin",   "Lee",        "Perez",    "Thompson", "White",
-        "Harris",   "Sanchez",  "Clark",    "Ramirez",  "Lewis",      "Robinson", "Walker",   "Young",
-        "Allen",    "King",     "Wright",   "Scott",    "Torres",     "Nguyen",   "Hill",     "Flores",
-        "Green",    "Adams",    "Nelson",   "Baker",    "Hall",       "Rivera",   "Campbell", "Mitchell",
-        "Carter",   "Roberts",  "O'Brien",  "M\xFCller", "Pe\xF1" "a", "Dubois",  "Kowalski", "Novak",
-        "Fischer",  "Schmidt",  "Okafor",   "Tanaka",
-    };
+        "Smith",    "Johnson",   "Williams", "Brown",    "Jones",    "Garcia",   "Miller",    "Davis",   "Rodriguez",
+        "Martinez", "Hernandez", "Lopez",    "Gonzalez", "Wilson",   "Anderson", "Thomas",    "Taylor",  "Moore",
+        "Jackson",  "Martin",    "Lee",      "Perez",    "Thompson", "White",    "Harris",    "Sanchez", "Clark",
+        "Ramirez",  "Lewis",     "Robinson", "Walker",   "Young",    "Allen",    "King",      "Wright",  "Scott",
+        "Torres",   "Nguyen",    "Hill",     "Flores",   "Green",    "Adams",    "Nelson",    "Baker",   "Hall",
+        "Rivera",   "Campbell",  "Mitchell", "Carter",   "Roberts",  "O'Brien",  "M\xFCller", "Pe\361a", "Dubois",
+        "Kowalski", "Novak",     "Fischer",  "Schmidt",  "Okafor",   "Tanaka"};
     return kNames;
 }
 
 const std::vector<std::string>& FirstNames() {
     static const std::vector<std::string> kNames = {
-        "James",   "Mary",     "Robert",  "Patricia", "John",    "Jennifer", "Michael", "Linda",
-        "David",   "Elizabeth", "William", "Barbara", "Richard", "Susan",    "Joseph",  "Jessica",
-        "Thomas",  "Sarah",    "Carlos",  "Karen",    "Daniel",  "Lisa",     "Matthew", "Nancy",
-        "Anthony", "Betty",    "Mark",    "Sandra",   "Jos\xE9", "Ren\xE9" "e", "Steven", "Ashley",
-        "Paul",    "Kimberly", "Andrew",  "Emily",    "Kenneth", "Donna",    "Fran\xE7" "ois", "Chlo\xE9",
-    };
+        "James",   "Mary",      "Robert",  "Patricia", "John",    "Jennifer", "Michael",     "Linda",
+        "David",   "Elizabeth", "William", "Barbara",  "Richard", "Susan",    "Joseph",      "Jessica",
+        "Thomas",  "Sarah",     "Carlos",  "Karen",    "Daniel",  "Lisa",     "Matthew",     "Nancy",
+        "Anthony", "Betty",     "Mark",    "Sandra",   "Jos\xE9", "Ren\351e", "Steven",      "Ashley",
+        "Paul",    "Kimberly",  "Andrew",  "Emily",    "Kenneth", "Donna",    "Fran\347ois", "Chlo\xE9"};
     return kNames;
 }
 
 constexpr int kReferrerCount = 300;  // 60 surnames x 5 first names each, all different
 
 const std::vector<std::string>& Domains() {
-    static const std::vector<std::string> kDomains = {"metro.gov", "countyso.org", "statepatrol.gov",
+    static const std::vector<std::string> kDomains = {"metro.gov",         "countyso.org", "statepatrol.gov",
                                                       "fusion-center.net", "harborpd.org", "tipline.us"};
     return kDomains;
 }
 
 const std::vector<std::string>& Vehicles() {
     static const std::vector<std::string> kVehicles = {
-        "Ford F-150",   "Toyota Camry", "Honda Civic",   "Chevrolet Tahoe", "Nissan Altima",
-        "Dodge Ram 1500", "BMW 328i",   "Volkswagen Jetta", "Jeep Cherokee", "Kia Sorento"};
+        "Ford F-150",     "Toyota Camry", "Honda Civic",      "Chevrolet Tahoe", "Nissan Altima",
+        "Dodge Ram 1500", "BMW 328i",     "Volkswagen Jetta", "Jeep Cherokee",   "Kia Sorento"};
     return kVehicles;
 }
 
 const std::vector<std::string>& Streets() {
-    static const std::vector<std::string> kStreets = {"Harbor Blvd", "Main St",        "Oak Ave",   "Elm St",
-                                                      "Industrial Pkwy", "Canal Rd",   "Pier 9 Way", "Rue Cl\xE9" "ment"};
+    static const std::vector<std::string> kStreets = {"Harbor Blvd",     "Main St",  "Oak Ave",    "Elm St",
+                                                      "Industrial Pkwy", "Canal Rd", "Pier 9 Way", "Rue Cl\351ment"};
     return kStreets;
 }
 
 const std::vector<std::string>& Companies() {
     static const std::vector<std::string> kCompanies = {
-        "Blue Water Imports LLC", "Northside Auto Salvage", "Caf\xE9 Lumi\xE8re", "Delta Freight & Storage",
+        "Blue Water Imports LLC", "Northside Auto Salvage", "Caf\xE9 Lumi\xE8re",    "Delta Freight & Storage",
         "Summit Check Cashing",   "Rio Grande Produce",     "Keystone Marine Supply"};
     return kCompanies;
 }
@@ -118,11 +117,10 @@ const std::vector<std::string>& Systems() {
 
 const std::vector<std::string>& Words() {
     static const std::vector<std::string> kWords = {
-        "subject",  "vehicle", "registered", "owner",   "address",  "prior",   "contact", "report",
-        "observed", "known",   "associate",  "warrant", "none",     "active",  "located", "near",
-        "the",      "a",       "with",       "and",     "at",       "on",      "verified", "no",
-        "record",   "phone",   "listed",     "under",   "business", "account", "transfer", "cash",
-        "shipment", "port",    "arrival",    "late",    "night",    "same",    "previous", "inquiry"};
+        "subject",   "vehicle", "registered", "owner",  "address", "prior", "contact", "report", "observed", "known",
+        "associate", "warrant", "none",       "active", "located", "near",  "the",     "a",      "with",     "and",
+        "at",        "on",      "verified",   "no",     "record",  "phone", "listed",  "under",  "business", "account",
+        "transfer",  "cash",    "shipment",   "port",   "arrival", "late",  "night",   "same",   "previous", "inquiry"};
     return kWords;
 }
 
@@ -131,7 +129,9 @@ const std::vector<std::string>& OtherTypes() {
     return kTypes;
 }
 
-std::string PadNumber(int64_t value, int width) { return Format("%0*lld", width, static_cast<long long>(value)); }
+std::string PadNumber(int64_t value, int width) {
+    return Format("%0*lld", width, static_cast<long long>(value));
+}
 
 std::string Upper(std::string text) {
     for (char& c : text) {
@@ -144,22 +144,32 @@ std::string Upper(std::string text) {
 std::string MailPart(const std::string& name) {
     std::string out;
     for (unsigned char c : name) {
-        if (c >= 'A' && c <= 'Z') out += static_cast<char>(c - 'A' + 'a');
-        else if (c >= 'a' && c <= 'z') out += static_cast<char>(c);
-        else if (c == 0xE9 || c == 0xE8) out += 'e';
-        else if (c == 0xFC) out += 'u';
-        else if (c == 0xF1) out += 'n';
-        else if (c == 0xE7) out += 'c';
+        if (c >= 'A' && c <= 'Z')
+            out += static_cast<char>(c - 'A' + 'a');
+        else if (c >= 'a' && c <= 'z')
+            out += static_cast<char>(c);
+        else if (c == 0xE9 || c == 0xE8)
+            out += 'e';
+        else if (c == 0xFC)
+            out += 'u';
+        else if (c == 0xF1)
+            out += 'n';
+        else if (c == 0xE7)
+            out += 'c';
     }
     return out;
 }
 
-std::string Surname(int referrer) { return Surnames()[static_cast<size_t>(referrer % 60)]; }
+std::string Surname(int referrer) {
+    return Surnames()[static_cast<size_t>(referrer % 60)];
+}
 std::string FirstName(int referrer) {
     return FirstNames()[static_cast<size_t>((referrer / 60 * 11 + referrer % 60 * 3) % 40)];
 }
 
-Value Text(std::string text) { return text.empty() ? Value::Null() : Value::String(std::move(text)); }
+Value Text(std::string text) {
+    return text.empty() ? Value::Null() : Value::String(std::move(text));
+}
 
 std::string Sentence(Rng& rng) {
     std::string text;
@@ -176,8 +186,9 @@ std::string Subject(Rng& rng) {
     const int referrer = rng.Below(kReferrerCount);
     switch (rng.Below(8)) {
         case 0:
-            return Format("Vehicle check: %d %s, plate %c%c%c-%04d", rng.Between(1995, 2023), rng.Pick(Vehicles()).c_str(),
-                          'A' + rng.Below(26), 'A' + rng.Below(26), 'A' + rng.Below(26), rng.Below(10000));
+            return Format("Vehicle check: %d %s, plate %c%c%c-%04d", rng.Between(1995, 2023),
+                          rng.Pick(Vehicles()).c_str(), 'A' + rng.Below(26), 'A' + rng.Below(26), 'A' + rng.Below(26),
+                          rng.Below(10000));
         case 1:
             return Format("Person lookup: %s, %s DOB %d/%d/%d", Surname(referrer).c_str(), FirstName(referrer).c_str(),
                           rng.Between(1, 12), rng.Between(1, 28), rng.Between(1950, 2004));
@@ -224,8 +235,8 @@ std::string Response(Rng& rng) {
 // Pasted system output: a request line, a response header and a few "FIELD/ value" lines.
 std::string RawData(Rng& rng, const std::string& subject) {
     std::string text = "REQ: " + subject + "\r\n";
-    text += Format("SYSTEM: %s RESPONSE %02d:%02d:%02d\r\n", rng.Pick(Systems()).c_str(), rng.Below(24),
-                   rng.Below(60), rng.Below(60));
+    text += Format("SYSTEM: %s RESPONSE %02d:%02d:%02d\r\n", rng.Pick(Systems()).c_str(), rng.Below(24), rng.Below(60),
+                   rng.Below(60));
     const int lines = rng.Between(2, 6);
     for (int i = 0; i < lines; ++i) {
         const int referrer = rng.Below(kReferrerCount);
@@ -297,14 +308,15 @@ Record SampleRecords::At(int index) const {
     const std::string source = base.Pick(Sources());
 
     record[LedgraField::REFERRER] = Value::String(ReferrerName(referrer));
-    record[LedgraField::REFERRERID] = Value::String(Format("%c%c-%05d", 'A' + person.Below(26), 'A' + person.Below(26),
-                                                           person.Below(100000)));
+    record[LedgraField::REFERRERID] =
+        Value::String(Format("%c%c-%05d", 'A' + person.Below(26), 'A' + person.Below(26), person.Below(100000)));
     if (!person.Percent(10)) {
         record[LedgraField::ReferrerEmail] = Value::String(MailPart(FirstName(referrer)) + "." +
                                                            MailPart(Surname(referrer)) + "@" + person.Pick(Domains()));
     }
     record[LedgraField::REFERDATE] = Value::Date(startDay);
-    record[LedgraField::ASSESSED] = Value::String(base.Percent(4) ? base.Pick(OtherTypes()) : base.Pick(AssessedTypes()));
+    record[LedgraField::ASSESSED] =
+        Value::String(base.Percent(4) ? base.Pick(OtherTypes()) : base.Pick(AssessedTypes()));
     record[LedgraField::VITAL] = Text(Response(base));
     record[LedgraField::Source] = Value::String(source);
 
@@ -348,20 +360,51 @@ Record SampleRecords::At(int index) const {
     return record;
 }
 
-int SampleRecords::ReferrerCount() { return kReferrerCount; }
+int SampleRecords::ReferrerCount() {
+    return kReferrerCount;
+}
 
-std::string SampleRecords::ReferrerName(int referrer) { return Surname(referrer) + ", " + FirstName(referrer); }
+std::string SampleRecords::ReferrerName(int referrer) {
+    return Surname(referrer) + ", " + FirstName(referrer);
+}
 
 const std::vector<std::string>& SampleRecords::Sources() {
-    static const std::vector<std::string> kSources = {
-        "Harbor",          "Metro PD",        "County SO",      "State Patrol",    "FBI Field Office",
-        "Customs",         "Port Authority",  "Tip Line",       "Walk-in",         "Fusion Center",
-        "HIDTA Task Force", "Narcotics Unit", "Gang Unit",      "Airport Police",  "Border Patrol",
-        "Probation",       "Parole",          "Sheriff North",  "Sheriff South",   "Transit Police",
-        "University PD",   "Coast Guard",     "ATF",            "DEA Office",      "Marshals",
-        "Financial Crimes", "Cyber Unit",     "Patrol Division", "Detective Bureau", "Intel Desk",
-        "Records",         "Corrections",     "Fire Marshal",   "Game Warden",     "Highway Safety",
-        "Court Liaison"};
+    static const std::vector<std::string> kSources = {"Harbor",
+                                                      "Metro PD",
+                                                      "County SO",
+                                                      "State Patrol",
+                                                      "FBI Field Office",
+                                                      "Customs",
+                                                      "Port Authority",
+                                                      "Tip Line",
+                                                      "Walk-in",
+                                                      "Fusion Center",
+                                                      "HIDTA Task Force",
+                                                      "Narcotics Unit",
+                                                      "Gang Unit",
+                                                      "Airport Police",
+                                                      "Border Patrol",
+                                                      "Probation",
+                                                      "Parole",
+                                                      "Sheriff North",
+                                                      "Sheriff South",
+                                                      "Transit Police",
+                                                      "University PD",
+                                                      "Coast Guard",
+                                                      "ATF",
+                                                      "DEA Office",
+                                                      "Marshals",
+                                                      "Financial Crimes",
+                                                      "Cyber Unit",
+                                                      "Patrol Division",
+                                                      "Detective Bureau",
+                                                      "Intel Desk",
+                                                      "Records",
+                                                      "Corrections",
+                                                      "Fire Marshal",
+                                                      "Game Warden",
+                                                      "Highway Safety",
+                                                      "Court Liaison"};
     return kSources;
 }
 

@@ -59,17 +59,27 @@ TableSchema MakeSchema(const std::vector<FieldSpec>& fields, const std::vector<I
 // The register's fields; the library layout narrows VITAL# and DayChkSq and drops DupMark.
 std::vector<FieldSpec> LedgraFields(bool library) {
     return {
-        {"REFERRER", kStr, 50},       {"REFERRERID", kStr, 25},
-        {"REFERDATE", kDate, 0},      {"REFERSUB", kStr, 135},
-        {"AddRefer", kBool, 0},       {"VITAL#", kStr, library ? 20u : 40u},
-        {"ASSESSED", kStr, 25},       {"DISPOS", kMemo, 0},
-        {"DISPNOTIFI", kDate, 0},     {"RECNO", kAuto, 0},
-        {"ReferrerEmail", kStr, 65},  {"DEANotified", kBool, 0},
-        {"DEACaseAgent", kStr, 65},   {"SIGNI", kBool, 0},
-        {"Source", kStr, 50},         {"DayChkNo", kInt, 0},
+        {"REFERRER", kStr, 50},
+        {"REFERRERID", kStr, 25},
+        {"REFERDATE", kDate, 0},
+        {"REFERSUB", kStr, 135},
+        {"AddRefer", kBool, 0},
+        {"VITAL#", kStr, library ? 20u : 40u},
+        {"ASSESSED", kStr, 25},
+        {"DISPOS", kMemo, 0},
+        {"DISPNOTIFI", kDate, 0},
+        {"RECNO", kAuto, 0},
+        {"ReferrerEmail", kStr, 65},
+        {"DEANotified", kBool, 0},
+        {"DEACaseAgent", kStr, 65},
+        {"SIGNI", kBool, 0},
+        {"Source", kStr, 50},
+        {"DayChkNo", kInt, 0},
         {"DayChkSq", kStr, library ? 10u : 20u},
-        {"MemHold", kMemo, 0},        {"CheckThis", kBool, 0},
-        {"LibOut", kBool, 0},         {"ImportIn", kBool, 0},
+        {"MemHold", kMemo, 0},
+        {"CheckThis", kBool, 0},
+        {"LibOut", kBool, 0},
+        {"ImportIn", kBool, 0},
     };
 }
 
@@ -79,52 +89,50 @@ TableSchema LedgraRegisterSchema() {
     std::vector<FieldSpec> fields = LedgraFields(false);
     fields.push_back({"DupMark", kStr, 12});
     return MakeSchema(fields, {
-        {"Referrer", {{"REFERRER"}, {"REFERDATE", kDesc}}},
-        {"Subject", {{"REFERSUB"}}},
-        {"NotifyDAte", {{"DISPNOTIFI", kDesc}, {"REFERRER"}}},
-        {"ReferrerEmail", {{"ReferrerEmail"}}},
-        {"Assessment", {{"ASSESSED"}, {"REFERDATE", kDesc}}},
-        {"ReferDate", {{"REFERDATE", kDesc}, {"DayChkSq", kDesc}, {"Source"}}},
-        {"RecSeq", {{"RECNO", kDesc}}},
-        {"RDate", {{"REFERDATE"}, {"DayChkSq"}, {"Source"}}},
-        {"Source", {{"Source"}, {"DISPNOTIFI", kDesc}}},
-        {"Response", {{"VITAL#"}, {"REFERDATE", kDesc}}},
-        {"ImportIn", {{"ImportIn"}, {"REFERDATE", kDesc}}},
-        {"LibOut", {{"LibOut"}, {"REFERDATE", kDesc}}},
-        {"CheckThis", {{"CheckThis"}, {"REFERDATE"}}},
-        {"NotifyDateR", {{"DISPNOTIFI"}, {"REFERRER"}}},
-        {"DaySeq", {{"DayChkSq", kDesc}, {"REFERDATE"}}},
-    });
+                                  {"Referrer", {{"REFERRER"}, {"REFERDATE", kDesc}}},
+                                  {"Subject", {{"REFERSUB"}}},
+                                  {"NotifyDAte", {{"DISPNOTIFI", kDesc}, {"REFERRER"}}},
+                                  {"ReferrerEmail", {{"ReferrerEmail"}}},
+                                  {"Assessment", {{"ASSESSED"}, {"REFERDATE", kDesc}}},
+                                  {"ReferDate", {{"REFERDATE", kDesc}, {"DayChkSq", kDesc}, {"Source"}}},
+                                  {"RecSeq", {{"RECNO", kDesc}}},
+                                  {"RDate", {{"REFERDATE"}, {"DayChkSq"}, {"Source"}}},
+                                  {"Source", {{"Source"}, {"DISPNOTIFI", kDesc}}},
+                                  {"Response", {{"VITAL#"}, {"REFERDATE", kDesc}}},
+                                  {"ImportIn", {{"ImportIn"}, {"REFERDATE", kDesc}}},
+                                  {"LibOut", {{"LibOut"}, {"REFERDATE", kDesc}}},
+                                  {"CheckThis", {{"CheckThis"}, {"REFERDATE"}}},
+                                  {"NotifyDateR", {{"DISPNOTIFI"}, {"REFERRER"}}},
+                                  {"DaySeq", {{"DayChkSq", kDesc}, {"REFERDATE"}}},
+                              });
 }
 
 TableSchema LedgraLibrarySchema() {
     return MakeSchema(LedgraFields(true), {
-        {"Referrer", {{"REFERRER"}, {"REFERDATE"}}},
-        {"Subject", {{"REFERSUB"}, {"REFERDATE"}}},
-        {"NotifyDAte", {{"DISPNOTIFI", kDesc}, {"REFERRER"}}},
-        {"ReferrerEmail", {{"ReferrerEmail"}}},
-        {"Assessment", {{"ASSESSED"}, {"REFERDATE"}}},
-        {"ReferDate", {{"REFERDATE", kDesc}, {"REFERRER"}}},
-        {"RecSeq", {{"RECNO", kDesc}}},
-        {"RDate", {{"REFERDATE"}}},
-        {"Source", {{"Source"}, {"DISPNOTIFI", kDesc}}},
-        {"Response", {{"VITAL#"}, {"REFERDATE"}}},
-        {"ImportIn", {{"ImportIn"}}},
-        {"LibOut", {{"LibOut"}}},
-        {"CheckThis", {{"CheckThis"}}},
-    });
+                                              {"Referrer", {{"REFERRER"}, {"REFERDATE"}}},
+                                              {"Subject", {{"REFERSUB"}, {"REFERDATE"}}},
+                                              {"NotifyDAte", {{"DISPNOTIFI", kDesc}, {"REFERRER"}}},
+                                              {"ReferrerEmail", {{"ReferrerEmail"}}},
+                                              {"Assessment", {{"ASSESSED"}, {"REFERDATE"}}},
+                                              {"ReferDate", {{"REFERDATE", kDesc}, {"REFERRER"}}},
+                                              {"RecSeq", {{"RECNO", kDesc}}},
+                                              {"RDate", {{"REFERDATE"}}},
+                                              {"Source", {{"Source"}, {"DISPNOTIFI", kDesc}}},
+                                              {"Response", {{"VITAL#"}, {"REFERDATE"}}},
+                                              {"ImportIn", {{"ImportIn"}}},
+                                              {"LibOut", {{"LibOut"}}},
+                                              {"CheckThis", {{"CheckThis"}}},
+                                          });
 }
 
 TableSchema AdminSchema() {
     return MakeSchema(
         {
-            {"adPassword", kStr, 65}, {"DaysReset", kInt, 0},    {"EDBLocation", kStr, 175},
-            {"EDBPassword", kStr, 175}, {"FILTERCAT", kInt, 0},  {"ORDERREC", kInt, 0},
-            {"Misc1", kStr, 20},      {"Misc2", kStr, 60},       {"AddRecDate", kDate, 0},
-            {"AddRecCount", kStr, 40}, {"DayChkSq", kStr, 20},   {"sQuestion", kStr, 125},
-            {"RestoreSet", kStr, 10}, {"PW1", kStr, 65},         {"PW1D", kDate, 0},
-            {"PW2", kStr, 65},        {"PW2D", kDate, 0},        {"PW0D", kDate, 0},
-            {"SHOWFIELDS", kStr, 75},
+            {"adPassword", kStr, 65}, {"DaysReset", kInt, 0},    {"EDBLocation", kStr, 175}, {"EDBPassword", kStr, 175},
+            {"FILTERCAT", kInt, 0},   {"ORDERREC", kInt, 0},     {"Misc1", kStr, 20},        {"Misc2", kStr, 60},
+            {"AddRecDate", kDate, 0}, {"AddRecCount", kStr, 40}, {"DayChkSq", kStr, 20},     {"sQuestion", kStr, 125},
+            {"RestoreSet", kStr, 10}, {"PW1", kStr, 65},         {"PW1D", kDate, 0},         {"PW2", kStr, 65},
+            {"PW2D", kDate, 0},       {"PW0D", kDate, 0},        {"SHOWFIELDS", kStr, 75},
         },
         {});
 }
@@ -132,9 +140,15 @@ TableSchema AdminSchema() {
 TableSchema LibraryCatalogueSchema() {
     return MakeSchema(
         {
-            {"Service", kStr, 175},    {"UserName", kStr, 25},    {"Password", kStr, 25},
-            {"DateSet", kDate, 0},     {"DateReset", kDate, 0},   {"OldPassword", kStr, 25},
-            {"NewPassword", kStr, 45}, {"DateCycle", kDate, 0},   {"Description", kMemo, 0},
+            {"Service", kStr, 175},
+            {"UserName", kStr, 25},
+            {"Password", kStr, 25},
+            {"DateSet", kDate, 0},
+            {"DateReset", kDate, 0},
+            {"OldPassword", kStr, 25},
+            {"NewPassword", kStr, 45},
+            {"DateCycle", kDate, 0},
+            {"Description", kMemo, 0},
             {"CAT", kStr, 20},
         },
         {
@@ -197,13 +211,12 @@ TableSchema PatKeySchema() {
 TableSchema StatsSchema() {
     return MakeSchema(
         {
-            {"StatTitle", kStr, 55},   {"TimeFrame", kStr, 25},   {"cTypeCheck", kStr, 15},
-            {"nTotalChecks", kInt, 0}, {"nCompleted", kInt, 0},   {"cReferrers", kStr, 20},
-            {"nReferrers", kInt, 0},   {"cProgram", kStr, 15},    {"nProgram", kInt, 0},
-            {"cNotified", kStr, 15},   {"cTypeCheck1", kStr, 15}, {"nTypeCheck1", kInt, 0},
-            {"cTypeCheck2", kStr, 15}, {"nTypeCheck2", kInt, 0},  {"cTypeCheck3", kStr, 15},
-            {"nTypeCheck3", kInt, 0},  {"cTypeCheck4", kStr, 15}, {"nTypeCheck4", kInt, 0},
-            {"cTypeCheck5", kStr, 15}, {"nTypeCheck5", kInt, 0},  {"nNotified", kInt, 0},
+            {"StatTitle", kStr, 55},   {"TimeFrame", kStr, 25},  {"cTypeCheck", kStr, 15},  {"nTotalChecks", kInt, 0},
+            {"nCompleted", kInt, 0},   {"cReferrers", kStr, 20}, {"nReferrers", kInt, 0},   {"cProgram", kStr, 15},
+            {"nProgram", kInt, 0},     {"cNotified", kStr, 15},  {"cTypeCheck1", kStr, 15}, {"nTypeCheck1", kInt, 0},
+            {"cTypeCheck2", kStr, 15}, {"nTypeCheck2", kInt, 0}, {"cTypeCheck3", kStr, 15}, {"nTypeCheck3", kInt, 0},
+            {"cTypeCheck4", kStr, 15}, {"nTypeCheck4", kInt, 0}, {"cTypeCheck5", kStr, 15}, {"nTypeCheck5", kInt, 0},
+            {"nNotified", kInt, 0},
         },
         {
             {"cTypeCheck", {{"cTypeCheck"}}},
@@ -257,8 +270,8 @@ std::vector<StoreTable> StoreTables(StoreFile file) {
             };
         case StoreFile::kDictionary:
             return {
-                {kEMailTable, EMailSchema()},     {kPatScanTable, PatScanSchema()},
-                {kPatKeyTable, PatKeySchema()},   {kStatsTable, StatsSchema()},
+                {kEMailTable, EMailSchema()},       {kPatScanTable, PatScanSchema()},
+                {kPatKeyTable, PatKeySchema()},     {kStatsTable, StatsSchema()},
                 {kWordListTable, WordListSchema()}, {kWordListTempTable, WordListSchema()},
             };
         case StoreFile::kLibraryTemplate:
@@ -268,8 +281,8 @@ std::vector<StoreTable> StoreTables(StoreFile file) {
 }
 
 const std::vector<std::string>& AssessedTypes() {
-    static const std::vector<std::string> kTypes = {"Valkyrie", "CRIMPAT", "Case Support", "NARCINT",
-                                                    "Surveillance", "DARTS", "HIDTA", "DEA"};
+    static const std::vector<std::string> kTypes = {"Valkyrie",     "CRIMPAT", "Case Support", "NARCINT",
+                                                    "Surveillance", "DARTS",   "HIDTA",        "DEA"};
     return kTypes;
 }
 

@@ -51,8 +51,8 @@ enum : int {
     LibOut,
     ImportIn,
     DupMark,
-    kRegisterCount,              // fields of the register layout
-    kLibraryCount = DupMark,     // fields of the library layout
+    kRegisterCount,           // fields of the register layout
+    kLibraryCount = DupMark,  // fields of the library layout
 };
 }  // namespace LedgraField
 

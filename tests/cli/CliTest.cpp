@@ -1,11 +1,10 @@
 // hadr-cli run as a program on temporary folders, as a user runs it.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -54,7 +53,7 @@ void WriteAll(const fs::path& path, const std::string& text) {
 // Runs the built program with the given arguments, environment password and standard input, in the
 // given working folder. HADR_PASSWORD of the test's own environment is never passed on.
 CliRun RunCli(const std::vector<std::string>& args, const std::optional<std::string>& envPassword = std::nullopt,
-           const std::string& input = {}, const fs::path& cwd = fs::temp_directory_path()) {
+              const std::string& input = {}, const fs::path& cwd = fs::temp_directory_path()) {
     const char* program = std::getenv("HADR_CLI");
     if (!program) throw std::runtime_error("HADR_CLI is not set");
     char scratch[] = "/tmp/hadr-cli-run-XXXXXX";
@@ -384,7 +383,7 @@ TEST(CliImport, CellsArriveAsWritten) {
     // non-ASCII letters and the euro sign, empty cells.
     const std::string csv =
         "referrer,dispos,REFERDATE,addrefer,dayCHKno,source\r\n"
-        "\"M\xC3\xBC" "ller, Jos\xC3\xA9\",\"line one\r\nline two\n\r\"\"quoted\"\", \xE2\x82\xAC" "5\",1/31/2008,True,7,\r\n"
+        "\"M\xC3\xBCller, Jos\xC3\xA9\",\"line one\r\nline two\n\r\"\"quoted\"\", \xE2\x82\2545\",1/31/2008,True,7,\r\n"
         "\"O'Brien, Mary\",,12/11/2008,false,,Harbor\r\n"
         ",,,,,\r\n";
     WriteAll(folder.Path() / "in.csv", csv);
@@ -398,8 +397,8 @@ TEST(CliImport, CellsArriveAsWritten) {
     const auto cell = [&](size_t row, int field) { return rows[row].cells[static_cast<size_t>(field)]; };
     // RecSeq is descending: row 1 is RECNO 3.
     EXPECT_EQ(cell(3, 9), "1");
-    EXPECT_EQ(cell(3, 0), "M\xC3\xBC" "ller, Jos\xC3\xA9");
-    EXPECT_EQ(cell(3, 7), "line one\r\nline two\n\r\"quoted\", \xE2\x82\xAC" "5");
+    EXPECT_EQ(cell(3, 0), "M\xC3\xBCller, Jos\xC3\xA9");
+    EXPECT_EQ(cell(3, 7), "line one\r\nline two\n\r\"quoted\", \xE2\x82\2545");
     EXPECT_EQ(cell(3, 2), "1/31/2008");
     EXPECT_EQ(cell(3, 4), "True");
     EXPECT_EQ(cell(3, 15), "7");
@@ -426,7 +425,8 @@ TEST(CliImport, BadFilesNameLineAndColumnAndChangeNothing) {
         std::string where;  // what follows the file name
     };
     const std::vector<Case> cases = {
-        {"REFERRER,REFERDATE\r\nA,1/2/2020\r\nB,13/45/2020\r\n", " line 3, column 2: REFERDATE: '13/45/2020' is not a date"},
+        {"REFERRER,REFERDATE\r\nA,1/2/2020\r\nB,13/45/2020\r\n",
+         " line 3, column 2: REFERDATE: '13/45/2020' is not a date"},
         {"REFERRER,Nonsense\r\nA,1\r\n", " line 1, column 2: the table Ledgra has no field named 'Nonsense'"},
         {"REFERRER,referrer\r\n", " line 1, column 2: the field 'referrer' is named twice"},
         {"REFERRER,MemHold\r\nA,\"open\r\nstill open\r\n", " line 2, column 2: a quoted cell is not closed"},

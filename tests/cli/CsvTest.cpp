@@ -1,9 +1,9 @@
-#include "cli/Csv.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "cli/Csv.h"
 
 namespace hadr::cli {
 namespace {
@@ -46,7 +46,7 @@ TEST(CsvTest, ParsesRecordsAndCells) {
         {"quoted empty cell", "\"\",a", {{"", "a"}}, {1}},
         {"blanks are part of a cell", " a , b ", {{" a ", " b "}}, {1}},
         {"byte order mark dropped", "\xEF\xBB\xBFName\r\nx\r\n", {{"Name"}, {"x"}}, {1, 2}},
-        {"UTF-8 passes unchanged", "caf\xC3\xA9,\xE2\x82\xAC" "5\r\n", {{"caf\xC3\xA9", "\xE2\x82\xAC" "5"}}, {1}},
+        {"UTF-8 passes unchanged", "caf\xC3\xA9,\xE2\x82\2545\r\n", {{"caf\xC3\xA9", "\xE2\x82\2545"}}, {1}},
         {"blank line is a record of one empty cell", "a\r\n\r\nb\r\n", {{"a"}, {""}, {"b"}}, {1, 2, 3}},
         {"empty text", "", {}, {}},
     };
@@ -86,9 +86,8 @@ TEST(CsvTest, MalformedTextNamesLineAndColumn) {
         } catch (const CsvError& e) {
             EXPECT_EQ(e.Line(), c.line);
             EXPECT_EQ(e.Column(), c.column);
-            EXPECT_EQ(std::string(e.what()).rfind("line " + std::to_string(c.line) + ", column " +
-                                                      std::to_string(c.column) + ": ",
-                                                  0),
+            EXPECT_EQ(std::string(e.what()).rfind(
+                          "line " + std::to_string(c.line) + ", column " + std::to_string(c.column) + ": ", 0),
                       0u)
                 << e.what();
         }
@@ -115,7 +114,7 @@ TEST(CsvTest, WrittenRecordsReadBackUnchanged) {
     const Rows rows = {
         {"REFERRER", "MemHold", "Empty"},
         {"O'Brien, Mary", "line one\r\nline two\n\r\"quoted\", yes", ""},
-        {"M\xC3\xBCller, Jos\xC3\xA9", "\xE2\x82\xAC" "1,250 wire", "x"},
+        {"M\xC3\xBCller, Jos\xC3\xA9", "\xE2\x82\2541,250 wire", "x"},
         {",", "\"", "\r"},
     };
     std::string text;

@@ -1,10 +1,9 @@
-#include "cli/FieldText.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "cli/FieldText.h"
 #include "store/common/Dates.h"
 
 namespace hadr::cli {
@@ -22,14 +21,16 @@ FieldDef Field(FieldType type, uint32_t size = 0) {
     return field;
 }
 
-int32_t Day(int y, int m, int d) { return quorvane::DayNumberFromCivil(y, m, d); }
+int32_t Day(int y, int m, int d) {
+    return quorvane::DayNumberFromCivil(y, m, d);
+}
 constexpr int64_t kHour = 3600000;
 
 struct Case {
     const char* what;
     FieldDef field;
-    std::string text;   // as read from a cell
-    Value value;        // what the store is given
+    std::string text;     // as read from a cell
+    Value value;          // what the store is given
     std::string written;  // as written back ("" = same as text)
 };
 
@@ -38,7 +39,7 @@ TEST(FieldTextTest, CellsBecomeValuesAndBack) {
     const std::vector<Case> cases = {
         {"ASCII text", Field(FieldType::kString, 50), "Harbor", Value::String("Harbor"), ""},
         {"e acute to one byte", Field(FieldType::kString, 50), "caf\xC3\xA9", Value::String("caf\xE9"), ""},
-        {"euro sign to 0x80", Field(FieldType::kString, 10), "\xE2\x82\xAC" "5", Value::String("\x80" "5"), ""},
+        {"euro sign to 0x80", Field(FieldType::kString, 10), "\xE2\x82\2545", Value::String("\2005"), ""},
         {"size counts store characters, not UTF-8 bytes", Field(FieldType::kString, 2), "\xC3\xA9\xC3\xA9",
          Value::String("\xE9\xE9"), ""},
         {"blanks of a text are kept", Field(FieldType::kString, 10), " a ", Value::String(" a "), ""},

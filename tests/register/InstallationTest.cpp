@@ -1,11 +1,10 @@
-#include "register/Installation.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
 #include <string>
 
+#include "register/Installation.h"
 #include "register/SampleRecords.h"
 #include "register/StoreSchema.h"
 #include "store/common/Dates.h"
@@ -20,7 +19,7 @@ using quorvane::Store;
 using quorvane::Value;
 
 const int32_t kToday = quorvane::DayNumberFromCivil(2026, 3, 14);
-const std::string kPassword = "s\xE9" "cret-2026";  // Windows-1252, as the engine takes passwords
+const std::string kPassword = "s\351cret-2026";  // Windows-1252, as the engine takes passwords
 
 class InstallationTest : public ::testing::Test {
 protected:

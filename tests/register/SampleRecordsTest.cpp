@@ -1,5 +1,3 @@
-#include "register/SampleRecords.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "register/SampleRecords.h"
 #include "register/StoreSchema.h"
 #include "store/common/Dates.h"
 
@@ -19,8 +18,12 @@ namespace F = LedgraField;
 
 const int32_t kToday = quorvane::DayNumberFromCivil(2026, 3, 14);
 
-std::string Str(const Record& r, int field) { return r[static_cast<size_t>(field)].s; }
-bool IsNull(const Record& r, int field) { return r[static_cast<size_t>(field)].IsNull(); }
+std::string Str(const Record& r, int field) {
+    return r[static_cast<size_t>(field)].s;
+}
+bool IsNull(const Record& r, int field) {
+    return r[static_cast<size_t>(field)].IsNull();
+}
 
 TEST(SampleRecordsTest, SameInputsGiveSameRecords) {
     const SampleRecords a(500, kToday);
@@ -87,8 +90,8 @@ TEST_F(SampleRecordsWellFormed, ValuesFitTheirFields) {
                     ADD_FAILURE() << "unexpected field type";
             }
         }
-        for (int required : {F::REFERRER, F::REFERRERID, F::REFERDATE, F::REFERSUB, F::ASSESSED, F::Source,
-                             F::DayChkNo, F::DayChkSq, F::MemHold, F::AddRefer, F::SIGNI, F::DEANotified}) {
+        for (int required : {F::REFERRER, F::REFERRERID, F::REFERDATE, F::REFERSUB, F::ASSESSED, F::Source, F::DayChkNo,
+                             F::DayChkSq, F::MemHold, F::AddRefer, F::SIGNI, F::DEANotified}) {
             EXPECT_FALSE(IsNull(r, required)) << "field " << required << " of record " << i;
         }
         const size_t raw = Str(r, F::MemHold).size();

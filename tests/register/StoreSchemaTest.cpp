@@ -1,5 +1,3 @@
-#include "register/StoreSchema.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "register/StoreSchema.h"
 
 namespace hadr {
 namespace {
@@ -58,27 +58,30 @@ void ExpectFields(const TableSchema& schema, const std::vector<ExpectedField>& e
 }
 
 const std::vector<ExpectedField> kRegisterFields = {
-    {"REFERRER", kStr, 50},      {"REFERRERID", kStr, 25},   {"REFERDATE", kDate, 0},  {"REFERSUB", kStr, 135},
-    {"AddRefer", kBool, 0},      {"VITAL#", kStr, 40},       {"ASSESSED", kStr, 25},   {"DISPOS", kMemo, 0},
-    {"DISPNOTIFI", kDate, 0},    {"RECNO", kAuto, 0},        {"ReferrerEmail", kStr, 65}, {"DEANotified", kBool, 0},
-    {"DEACaseAgent", kStr, 65},  {"SIGNI", kBool, 0},        {"Source", kStr, 50},     {"DayChkNo", kInt, 0},
-    {"DayChkSq", kStr, 20},      {"MemHold", kMemo, 0},      {"CheckThis", kBool, 0},  {"LibOut", kBool, 0},
-    {"ImportIn", kBool, 0},      {"DupMark", kStr, 12},
+    {"REFERRER", kStr, 50},     {"REFERRERID", kStr, 25}, {"REFERDATE", kDate, 0},     {"REFERSUB", kStr, 135},
+    {"AddRefer", kBool, 0},     {"VITAL#", kStr, 40},     {"ASSESSED", kStr, 25},      {"DISPOS", kMemo, 0},
+    {"DISPNOTIFI", kDate, 0},   {"RECNO", kAuto, 0},      {"ReferrerEmail", kStr, 65}, {"DEANotified", kBool, 0},
+    {"DEACaseAgent", kStr, 65}, {"SIGNI", kBool, 0},      {"Source", kStr, 50},        {"DayChkNo", kInt, 0},
+    {"DayChkSq", kStr, 20},     {"MemHold", kMemo, 0},    {"CheckThis", kBool, 0},     {"LibOut", kBool, 0},
+    {"ImportIn", kBool, 0},     {"DupMark", kStr, 12},
 };
 
-TEST(StoreSchemaTest, RegisterFieldsInStoredOrder) { ExpectFields(LedgraRegisterSchema(), kRegisterFields); }
+TEST(StoreSchemaTest, RegisterFieldsInStoredOrder) {
+    ExpectFields(LedgraRegisterSchema(), kRegisterFields);
+}
 
 TEST(StoreSchemaTest, RegisterFieldPositionsNameTheirFields) {
     const TableSchema schema = LedgraRegisterSchema();
     const std::vector<std::pair<int, std::string>> positions = {
-        {LedgraField::REFERRER, "REFERRER"},   {LedgraField::REFERDATE, "REFERDATE"},
-        {LedgraField::VITAL, "VITAL#"},        {LedgraField::DISPNOTIFI, "DISPNOTIFI"},
-        {LedgraField::RECNO, "RECNO"},         {LedgraField::Source, "Source"},
-        {LedgraField::DayChkNo, "DayChkNo"},   {LedgraField::DayChkSq, "DayChkSq"},
-        {LedgraField::MemHold, "MemHold"},     {LedgraField::ImportIn, "ImportIn"},
+        {LedgraField::REFERRER, "REFERRER"}, {LedgraField::REFERDATE, "REFERDATE"},
+        {LedgraField::VITAL, "VITAL#"},      {LedgraField::DISPNOTIFI, "DISPNOTIFI"},
+        {LedgraField::RECNO, "RECNO"},       {LedgraField::Source, "Source"},
+        {LedgraField::DayChkNo, "DayChkNo"}, {LedgraField::DayChkSq, "DayChkSq"},
+        {LedgraField::MemHold, "MemHold"},   {LedgraField::ImportIn, "ImportIn"},
         {LedgraField::DupMark, "DupMark"},
     };
-    for (const auto& [position, name] : positions) EXPECT_EQ(schema.fields.at(static_cast<size_t>(position)).name, name);
+    for (const auto& [position, name] : positions)
+        EXPECT_EQ(schema.fields.at(static_cast<size_t>(position)).name, name);
     EXPECT_EQ(LedgraField::kRegisterCount, 22);
     EXPECT_EQ(LedgraField::kLibraryCount, 21);
 }
@@ -132,15 +135,15 @@ TEST(StoreSchemaTest, LibraryIndexesAsListed) {
 
 TEST(StoreSchemaTest, SettingsRowFieldsAndNoIndex) {
     const TableSchema schema = AdminSchema();
-    ExpectFields(schema, {
-                             {"adPassword", kStr, 65},  {"DaysReset", kInt, 0},    {"EDBLocation", kStr, 175},
-                             {"EDBPassword", kStr, 175}, {"FILTERCAT", kInt, 0},   {"ORDERREC", kInt, 0},
-                             {"Misc1", kStr, 20},       {"Misc2", kStr, 60},       {"AddRecDate", kDate, 0},
-                             {"AddRecCount", kStr, 40}, {"DayChkSq", kStr, 20},    {"sQuestion", kStr, 125},
-                             {"RestoreSet", kStr, 10},  {"PW1", kStr, 65},         {"PW1D", kDate, 0},
-                             {"PW2", kStr, 65},         {"PW2D", kDate, 0},        {"PW0D", kDate, 0},
-                             {"SHOWFIELDS", kStr, 75},
-                         });
+    ExpectFields(
+        schema,
+        {
+            {"adPassword", kStr, 65}, {"DaysReset", kInt, 0},    {"EDBLocation", kStr, 175}, {"EDBPassword", kStr, 175},
+            {"FILTERCAT", kInt, 0},   {"ORDERREC", kInt, 0},     {"Misc1", kStr, 20},        {"Misc2", kStr, 60},
+            {"AddRecDate", kDate, 0}, {"AddRecCount", kStr, 40}, {"DayChkSq", kStr, 20},     {"sQuestion", kStr, 125},
+            {"RestoreSet", kStr, 10}, {"PW1", kStr, 65},         {"PW1D", kDate, 0},         {"PW2", kStr, 65},
+            {"PW2D", kDate, 0},       {"PW0D", kDate, 0},        {"SHOWFIELDS", kStr, 75},
+        });
     EXPECT_TRUE(schema.indexes.empty());
     EXPECT_EQ(schema.fields.at(AdminField::EDBLocation).name, "EDBLocation");
     EXPECT_EQ(schema.fields.at(AdminField::SHOWFIELDS).name, "SHOWFIELDS");
@@ -157,30 +160,59 @@ TEST(StoreSchemaTest, DictionaryAndCatalogueTables) {
     const std::vector<Case> cases = {
         {"LC",
          LibraryCatalogueSchema(),
-         {{"Service", kStr, 175}, {"UserName", kStr, 25}, {"Password", kStr, 25}, {"DateSet", kDate, 0},
-          {"DateReset", kDate, 0}, {"OldPassword", kStr, 25}, {"NewPassword", kStr, 45}, {"DateCycle", kDate, 0},
-          {"Description", kMemo, 0}, {"CAT", kStr, 20}},
-         {{"ServiceI", "Service"}, {"SetDate", "DateSet"}, {"CycleDate", "CAT,UserName"}, {"User", "UserName,Service"}}},
+         {{"Service", kStr, 175},
+          {"UserName", kStr, 25},
+          {"Password", kStr, 25},
+          {"DateSet", kDate, 0},
+          {"DateReset", kDate, 0},
+          {"OldPassword", kStr, 25},
+          {"NewPassword", kStr, 45},
+          {"DateCycle", kDate, 0},
+          {"Description", kMemo, 0},
+          {"CAT", kStr, 20}},
+         {{"ServiceI", "Service"},
+          {"SetDate", "DateSet"},
+          {"CycleDate", "CAT,UserName"},
+          {"User", "UserName,Service"}}},
         {"EMail",
          EMailSchema(),
-         {{"REFERRER", kStr, 50}, {"ReferrerEmail", kStr, 65}, {"LibOut", kBool, 0}, {"ImportIn", kBool, 0},
+         {{"REFERRER", kStr, 50},
+          {"ReferrerEmail", kStr, 65},
+          {"LibOut", kBool, 0},
+          {"ImportIn", kBool, 0},
           {"RECNO", kAuto, 0}},
-         {{"Referrer", "REFERRER"}, {"ReferrerEmail", "ReferrerEmail"}, {"RecSeq", "RECNO"}, {"ImportIn", "ImportIn"},
+         {{"Referrer", "REFERRER"},
+          {"ReferrerEmail", "ReferrerEmail"},
+          {"RecSeq", "RECNO"},
+          {"ImportIn", "ImportIn"},
           {"LibOut", "LibOut"}}},
         {"PatScan",
          PatScanSchema(),
-         {{"Item", kStr, 75}, {"ReferDate", kDate, 0}, {"Source", kStr, 50}, {"RecNo", kInt, 0}, {"RecNum", kAuto, 0},
-          {"PatKeyName", kStr, 35}, {"DayChkSq", kStr, 20}},
-         {{"Item", "Item"}, {"ReferDate", "ReferDate"}, {"Source", "Source"}, {"RecNo", "RecNo"},
-          {"DayChkSq", "DayChkSq"}, {"PatKeyName", "PatKeyName"}}},
+         {{"Item", kStr, 75},
+          {"ReferDate", kDate, 0},
+          {"Source", kStr, 50},
+          {"RecNo", kInt, 0},
+          {"RecNum", kAuto, 0},
+          {"PatKeyName", kStr, 35},
+          {"DayChkSq", kStr, 20}},
+         {{"Item", "Item"},
+          {"ReferDate", "ReferDate"},
+          {"Source", "Source"},
+          {"RecNo", "RecNo"},
+          {"DayChkSq", "DayChkSq"},
+          {"PatKeyName", "PatKeyName"}}},
         {"PatKey",
          PatKeySchema(),
          {{"PatName", kStr, 20}, {"PatChar", kStr, 75}, {"Selected", kBool, 0}},
          {{"PatName", "PatName"}}},
         {"WordList",
          WordListSchema(),
-         {{"Word", kStr, 40}, {"Position", kInt, 0}, {"Source", kStr, 35}, {"DocuCount", kInt, 0},
-          {"TotalCount", kInt, 0}, {"RecNo", kAuto, 0}},
+         {{"Word", kStr, 40},
+          {"Position", kInt, 0},
+          {"Source", kStr, 35},
+          {"DocuCount", kInt, 0},
+          {"TotalCount", kInt, 0},
+          {"RecNo", kAuto, 0}},
          {{"Word", "Word"}, {"Source", "Source"}, {"Position", "Position"}}},
     };
     for (const Case& c : cases) {
@@ -207,7 +239,7 @@ TEST(StoreSchemaTest, StatsTotalChecksIndexIsKeyedByType) {
     EXPECT_EQ(schema.fields[5].size, 20u);
     EXPECT_EQ(schema.fields[2].size, 15u);
     const std::vector<std::pair<std::string, std::string>> expected = {{"cTypeCheck", "cTypeCheck"},
-                                                                        {"nTotalChecks", "cTypeCheck"}};
+                                                                       {"nTotalChecks", "cTypeCheck"}};
     EXPECT_EQ(Indexes(schema), expected);
 }
 
@@ -245,8 +277,10 @@ TEST(StoreSchemaTest, EveryTableIsConsistent) {
             std::set<std::string> fields;
             for (const quorvane::FieldDef& field : table.schema.fields) {
                 EXPECT_TRUE(fields.insert(Lower(field.name)).second) << field.name;
-                if (field.type == kStr) EXPECT_GT(field.size, 0u) << field.name;
-                else EXPECT_EQ(field.size, 0u) << field.name;
+                if (field.type == kStr)
+                    EXPECT_GT(field.size, 0u) << field.name;
+                else
+                    EXPECT_EQ(field.size, 0u) << field.name;
             }
             std::set<std::string> indexes;
             for (const quorvane::IndexDef& index : table.schema.indexes) {
@@ -262,8 +296,8 @@ TEST(StoreSchemaTest, EveryTableIsConsistent) {
 }
 
 TEST(StoreSchemaTest, TypeListInPickListOrder) {
-    const std::vector<std::string> expected = {"Valkyrie", "CRIMPAT", "Case Support", "NARCINT",
-                                               "Surveillance", "DARTS", "HIDTA", "DEA"};
+    const std::vector<std::string> expected = {"Valkyrie",     "CRIMPAT", "Case Support", "NARCINT",
+                                               "Surveillance", "DARTS",   "HIDTA",        "DEA"};
     EXPECT_EQ(AssessedTypes(), expected);
 }
 
