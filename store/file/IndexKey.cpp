@@ -154,6 +154,14 @@ void IndexKey::Build(const uint8_t* stored, uint8_t* out, size_t columnLimit) co
     }
 }
 
+void IndexKey::MarkAbsentFrom(uint8_t* key, size_t column) const {
+    for (size_t i = column; i < m_columns.size(); ++i) {
+        uint8_t* o = key + m_columns[i].offset;
+        std::memset(o, 0, 1 + m_columns[i].valueWidth);
+        o[0] = kValueAbsent;
+    }
+}
+
 int IndexKey::CompareValues(const Column& c, const uint8_t* a, const uint8_t* b) const {
     switch (c.kind) {
         case Kind::kText: {

@@ -50,6 +50,9 @@ public:
     // count, the columns from columnLimit on are marked absent (a search key).
     void Build(const uint8_t* stored, uint8_t* out, size_t columnLimit = SIZE_MAX) const;
 
+    // Marks the columns from `column` on absent, making a search key of the leading columns.
+    void MarkAbsentFrom(uint8_t* key, size_t column) const;
+
     // Compares stored keys; tied cut strings compare equal.
     int Compare(const uint8_t* a, const uint8_t* b) const;
     // The first column whose value was cut, -1 when none.
