@@ -34,7 +34,8 @@ void TABSDataSet::SetSessionName(const std::string& name) {
 }
 
 bool TABSDataSet::CanModify() const {
-    return m_writable && !m_readOnly && (m_database == nullptr || !m_database->ReadOnly());
+    return m_writable && !m_readOnly &&
+           (m_database == nullptr || !m_database->Connected() || !m_database->LocalSession().ReadOnly());
 }
 
 // ---- database and table ----
@@ -75,8 +76,6 @@ void TABSDataSet::AttachTable(std::shared_ptr<StoredTable> table, int index, boo
     m_writable = writable;
     m_recNo = 0;
     m_countCache = {};
-    m_cursorOnCurrent = false;
-    m_seenChange = m_table->ChangeCounter();
     for (const FieldDef& def : m_table->Schema().fields) {
         FieldDefs().Add(def.name, FrameworkTypeOf(def.type), def.size);
     }
@@ -98,7 +97,6 @@ void TABSDataSet::DetachTable() {
     m_lockFile.reset();
     m_predicate = nullptr;
     m_restriction = nullptr;
-    m_currentRecord.clear();
     m_editOriginal.clear();
     m_index = -1;
 }
@@ -115,11 +113,7 @@ void TABSDataSet::SwitchIndex(int index) {
     m_cursor = std::move(cursor);
     m_index = index;
     m_recNo = 0;
-    m_cursorOnCurrent = false;
-    if (m_buffer.ref && m_table->Exists(*m_buffer.ref)) {
-        m_cursorOnCurrent = m_cursor->GoTo(*m_buffer.ref);
-        m_seenChange = m_table->ChangeCounter();
-    } else {
+    if (!m_buffer.ref || !m_cursor->GoTo(*m_buffer.ref)) {
         InternalFirst();
     }
     NotifyDataSetChanged();
@@ -213,6 +207,11 @@ bool TABSDataSet::Visible(RecordBuffer& candidate) {
 }
 
 // ---- positioning ----
+//
+// The dataset's cursor stays on the current record. The table's cursors find their place again by
+// themselves after any change (Next goes to the record after the current one in the order, whether or
+// not that record is still stored), so a move needs no check of its own. Only when the cursor could
+// not be put back on the current record (it was deleted meanwhile) is its place found here.
 
 TDataSet::RecordBuffer TABSDataSet::ReadCandidate(const RecordRef& ref) {
     RecordBuffer candidate;
@@ -224,16 +223,11 @@ TDataSet::RecordBuffer TABSDataSet::ReadCandidate(const RecordRef& ref) {
 
 void TABSDataSet::Land(RecordBuffer&& buffer) {
     m_buffer = std::move(buffer);
-    m_currentRecord = m_buffer.values;
-    m_cursorOnCurrent = true;
-    m_seenChange = m_table->ChangeCounter();
 }
 
 void TABSDataSet::ClearCurrent() {
     m_buffer = {};
     m_buffer.values.assign(static_cast<size_t>(FieldDefs().Count()), Value());
-    m_currentRecord.clear();
-    m_cursorOnCurrent = false;
     m_recNo = 0;
 }
 
@@ -253,23 +247,11 @@ bool TABSDataSet::MoveToVisible(bool forward) {
     return false;
 }
 
-TABSDataSet::Sync TABSDataSet::SyncCursor() {
-    uint32_t change = m_table->ChangeCounter();
-    if (m_cursorOnCurrent && change == m_seenChange) return Sync::kOnCurrent;
-    m_recNo = 0;  // records may have come or gone before the current one
-    m_seenChange = change;
-    if (m_cursor->GoTo(*m_buffer.ref)) {
-        m_cursorOnCurrent = true;
-        return Sync::kOnCurrent;
-    }
-    m_cursorOnCurrent = false;
-    SeekAfter(m_currentRecord, *m_buffer.ref);
-    return Sync::kAfterCurrent;
-}
-
-// Places the cursor on the first entry that comes after a record that is no longer stored.
-void TABSDataSet::SeekAfter(const Record& record, const RecordRef& ref) {
-    if (m_index < 0 || record.empty()) {
+// Puts a cursor that lost the current record on the first entry after where that record was
+// (invalid when none follows). m_buffer still holds the record as it was read.
+void TABSDataSet::SeekAfterCurrent() {
+    const RecordRef ref = *m_buffer.ref;
+    if (m_index < 0) {
         m_cursor->First();
         while (m_cursor->Valid() && !(ref < m_cursor->Current())) m_cursor->Next();
         return;
@@ -277,24 +259,29 @@ void TABSDataSet::SeekAfter(const Record& record, const RecordRef& ref) {
     const TableSchema& schema = m_table->Schema();
     Record key;
     for (const IndexColumn& column : schema.indexes[static_cast<size_t>(m_index)].columns) {
-        key.push_back(record[static_cast<size_t>(schema.FieldIndex(column.fieldName))]);
+        key.push_back(m_buffer.values[static_cast<size_t>(schema.FieldIndex(column.fieldName))]);
     }
     m_cursor->Seek(key);
     while (m_cursor->Valid()) {
         RecordRef at = m_cursor->Current();
-        if (m_table->CompareInIndex(m_index, m_table->Read(at, false), at, record, ref) > 0) break;
+        if (m_table->CompareInIndex(m_index, m_table->Read(at, false), at, m_buffer.values, ref) > 0) break;
         m_cursor->Next();
     }
 }
 
 void TABSDataSet::RestoreCursor() {
-    m_cursorOnCurrent = m_buffer.ref.has_value() && m_cursor->GoTo(*m_buffer.ref);
+    if (m_buffer.ref) m_cursor->GoTo(*m_buffer.ref);
+}
+
+void TABSDataSet::KnowRecNo(int recNo) {
+    m_recNo = recNo;
+    if (recNo > 0) m_recNoChange = m_table->ChangeCounter();
 }
 
 bool TABSDataSet::InternalFirst() {
     m_cursor->First();
     if (MoveToVisible(true)) {
-        m_recNo = 1;
+        KnowRecNo(1);
         return true;
     }
     ClearCurrent();
@@ -304,7 +291,7 @@ bool TABSDataSet::InternalFirst() {
 bool TABSDataSet::InternalLast() {
     m_cursor->Last();
     if (MoveToVisible(false)) {
-        m_recNo = RowsRestricted() ? 0 : static_cast<int>(m_table->RecordCount());
+        KnowRecNo(RowsRestricted() ? 0 : static_cast<int>(m_table->RecordCount()));
         return true;
     }
     ClearCurrent();
@@ -313,10 +300,13 @@ bool TABSDataSet::InternalLast() {
 
 bool TABSDataSet::InternalNext() {
     if (!m_buffer.ref) return false;
-    if (SyncCursor() == Sync::kOnCurrent) m_cursor->Next();
-    int recNo = m_recNo;
+    if (m_cursor->Valid()) {
+        m_cursor->Next();
+    } else {
+        SeekAfterCurrent();
+    }
     if (MoveToVisible(true)) {
-        m_recNo = recNo > 0 ? recNo + 1 : 0;
+        if (m_recNo > 0) ++m_recNo;
         return true;
     }
     RestoreCursor();
@@ -325,14 +315,18 @@ bool TABSDataSet::InternalNext() {
 
 bool TABSDataSet::InternalPrior() {
     if (!m_buffer.ref) return false;
-    if (SyncCursor() == Sync::kOnCurrent || m_cursor->Valid()) {
+    if (m_cursor->Valid()) {
         m_cursor->Prior();
     } else {
-        m_cursor->Last();  // the current record was the last one and is gone
+        SeekAfterCurrent();
+        if (m_cursor->Valid()) {
+            m_cursor->Prior();
+        } else {
+            m_cursor->Last();
+        }
     }
-    int recNo = m_recNo;
     if (MoveToVisible(false)) {
-        m_recNo = recNo > 1 ? recNo - 1 : 0;
+        m_recNo = m_recNo > 1 ? m_recNo - 1 : 0;
         return true;
     }
     RestoreCursor();
@@ -374,7 +368,7 @@ int TABSDataSet::InternalRecordCount() {
 }
 
 int TABSDataSet::InternalRecNo() {
-    if (m_recNo > 0 && m_table->ChangeCounter() == m_seenChange) return m_recNo;
+    if (m_recNo > 0 && m_table->ChangeCounter() == m_recNoChange) return m_recNo;
     std::unique_ptr<TableCursor> cursor = m_table->NewCursor(m_index);
     int position = 0;
     for (bool more = cursor->First(); more && cursor->Valid(); more = cursor->Next()) {
@@ -383,7 +377,7 @@ int TABSDataSet::InternalRecNo() {
         if (!Visible(candidate)) continue;
         ++position;
         if (ref == *m_buffer.ref) {
-            m_recNo = position;
+            KnowRecNo(position);
             return position;
         }
     }
@@ -401,7 +395,7 @@ bool TABSDataSet::InternalLocate(const std::function<bool()>& matches) {
         if (Test(candidate, matches)) {
             m_cursor->GoTo(ref);
             Land(std::move(candidate));
-            m_recNo = position;
+            KnowRecNo(position);
             return true;
         }
     }
@@ -420,18 +414,17 @@ void TABSDataSet::InternalLoadBlobs() {
 }
 
 void TABSDataSet::InternalRefresh() {
-    if (!m_buffer.ref) {
-        InternalFirst();
-        return;
-    }
-    if (m_table->Exists(*m_buffer.ref)) {
+    m_recNo = 0;
+    if (m_buffer.ref && m_table->Exists(*m_buffer.ref)) {
         RecordRef ref = *m_buffer.ref;
         m_buffer = ReadCandidate(ref);
-        m_currentRecord = m_buffer.values;
-        m_cursorOnCurrent = false;  // the record may have moved in the order
+        m_cursor->GoTo(ref);  // the record may have moved in the order
         return;
     }
-    if (SyncCursor() == Sync::kAfterCurrent && MoveToVisible(true)) return;
+    if (m_buffer.ref) {
+        SeekAfterCurrent();
+        if (MoveToVisible(true)) return;
+    }
     InternalFirst();
 }
 
@@ -470,7 +463,6 @@ void TABSDataSet::InternalEdit() {
         m_editOriginal = fresh;
         m_buffer.values = std::move(fresh);
         m_buffer.blobsLoaded = true;
-        m_currentRecord = m_buffer.values;
     } catch (...) {
         UnlockRecord();
         throw;
@@ -487,7 +479,6 @@ void TABSDataSet::InternalCancel(bool inserting) {
     if (m_table->Exists(*m_buffer.ref)) {
         RecordRef ref = *m_buffer.ref;
         m_buffer = ReadCandidate(ref);
-        m_currentRecord = m_buffer.values;
     }
 }
 
@@ -506,28 +497,28 @@ void TABSDataSet::InternalPost(bool inserting) {
         m_editOriginal.clear();
     }
     Land(ReadCandidate(ref));
-    m_cursorOnCurrent = m_cursor->GoTo(ref);
+    m_cursor->GoTo(ref);
     m_recNo = 0;
 }
 
 bool TABSDataSet::InternalDelete() {
     RecordRef ref = *m_buffer.ref;
-    // Where to land afterwards: the entry that follows the record in the current order.
-    std::optional<RecordRef> following;
-    if (SyncCursor() == Sync::kOnCurrent) m_cursor->Next();
-    if (m_cursor->Valid()) following = m_cursor->Current();
     LockRecord(ref);
     try {
         m_table->Delete(ref);
     } catch (...) {
         UnlockRecord();
-        RestoreCursor();
         throw;
     }
     UnlockRecord();
+    // The cursor still knows the deleted record's place: its next move goes on from there.
     int recNo = m_recNo;
-    if (following && m_cursor->GoTo(*following) && MoveToVisible(true)) {
-        m_recNo = recNo;
+    if (!m_cursor->Valid())
+        SeekAfterCurrent();
+    else
+        m_cursor->Next();
+    if (MoveToVisible(true)) {
+        KnowRecNo(recNo);
         return true;
     }
     m_cursor->Last();

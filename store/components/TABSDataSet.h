@@ -3,10 +3,9 @@
 // OnFilterRecord), and the cursor over a stored table in the order of one index.
 //
 // The cursor reads one record per move (memo and blob values on first access), so a dataset over a
-// large table opens at once. The position survives changes made through other datasets: before each
-// move the cursor is put back on the current record, or, when that record is gone, just after where
-// it was. A record is visible when the filter is off, or when the compiled condition and the
-// OnFilterRecord handler both accept it.
+// large table opens at once. The position survives changes made through other datasets: a move goes
+// on from the current record's place in the order, also when another dataset deleted that record. A record is visible
+// when the filter is off, or when the compiled condition and the OnFilterRecord handler both accept it.
 //
 // Ownership: while open the dataset holds its database (raising the database's use count through the
 // session), the shared StoredTable and its own TableCursor. Errors as TDataSet, plus what the store
@@ -39,6 +38,9 @@ public:
     void SetInMemory(bool inMemory) { m_inMemory = inMemory; }
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // Kept for the framework; the engine's datasets have no calculated fields.
+    bool AutoCalcFields() const { return m_autoCalcFields; }
+    void SetAutoCalcFields(bool autoCalc) { m_autoCalcFields = autoCalc; }
 
     // Filtering. On an open dataset, switching Filtered (even to the value it has) posts a pending
     // change, compiles or drops the condition and moves to the first visible record; changing Filter or
@@ -94,8 +96,6 @@ protected:
     void InternalRefresh() override;
 
 private:
-    enum class Sync { kOnCurrent, kAfterCurrent };
-
     bool FilterActive() const;
     bool RowsRestricted() const { return m_restriction || FilterActive(); }
     void CompileFilter();
@@ -107,9 +107,10 @@ private:
     void Land(RecordBuffer&& buffer);
     void ClearCurrent();
     bool MoveToVisible(bool forward);
-    Sync SyncCursor();
-    void SeekAfter(const Record& record, const RecordRef& ref);
+    void SeekAfterCurrent();
     void RestoreCursor();
+    // Remembers the current record's position and the table's state it holds for.
+    void KnowRecNo(int recNo);
     void LockRecord(const RecordRef& ref);
     void UnlockRecord();
 
@@ -117,6 +118,7 @@ private:
     std::string m_sessionName;
     bool m_inMemory = false;
     bool m_readOnly = false;
+    bool m_autoCalcFields = true;
     std::string m_filter;
     bool m_filtered = false;
     TFilterOptions m_filterOptions = 0;
@@ -132,11 +134,9 @@ private:
     bool m_writable = true;
     bool m_tableRegistered = false;
 
-    Record m_currentRecord;  // the current record as stored, to find its place again
-    bool m_cursorOnCurrent = false;
-    uint32_t m_seenChange = 0;  // the table's change counter when the position was last checked
-    int m_recNo = 0;            // 0 when not known
-    Record m_editOriginal;      // the record as Edit read it, to detect changes by others
+    int m_recNo = 0;             // 0 when not known
+    uint32_t m_recNoChange = 0;  // the table's change counter m_recNo holds for
+    Record m_editOriginal;       // the record as Edit read it, to detect changes by others
     struct CountCache {
         bool valid = false;
         uint32_t change = 0;

@@ -329,6 +329,24 @@ void TABSDatabase::TruncateFreeTail() {
     m_exclusive = wasExclusive;
 }
 
+void TABSDatabase::StartTransaction() {
+    Store& store = GetStore();
+    if (store.InTransaction()) Error("Database already in transaction");
+    store.BeginTransaction();
+}
+
+void TABSDatabase::Commit() {
+    GetStore().Commit();
+}
+
+void TABSDatabase::Rollback() {
+    GetStore().Rollback();
+}
+
+bool TABSDatabase::InTransaction() const {
+    return Connected() && GetStore().InTransaction();
+}
+
 void TABSDatabase::RepairDatabase(std::string& errorText) {
     DatabaseMaintenance* maintenance = GetDatabaseMaintenance();
     if (maintenance == nullptr) {

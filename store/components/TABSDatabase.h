@@ -106,6 +106,12 @@ public:
     void DeleteDatabase();
     // Gives the unused pages at the end of the file back to the file system.
     void TruncateFreeTail();
+    // Transactions of the connection's store: changes made meanwhile become durable together at Commit
+    // or are dropped by Rollback. "Database already in transaction" when one is open.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
     void RepairDatabase(std::string& errorText);
     void ChangePassword(const std::string& newPassword, std::string& errorText);
     void ChangePassword(const std::string& newPassword, uint8_t cipherCode, std::string& errorText);

@@ -11,7 +11,8 @@ TABSLocalSession::TABSLocalSession(const Parameters& parameters)
     StoreConnections::Connection connection = StoreConnections::Connect(
         *m_store, m_multiUser, *parameters.fileSystem, parameters.fileSystem->CanonicalPath(parameters.fileName));
     m_connectionId = connection.id;
-    m_readOnly = m_store->IsReadOnly() || connection.readOnly;
+    // A store shared with a writing connection of this process stays read only for this one if asked so.
+    m_readOnly = parameters.options.readOnly || m_store->IsReadOnly() || connection.readOnly;
 }
 
 TABSLocalSession::~TABSLocalSession() {

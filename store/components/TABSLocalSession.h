@@ -33,7 +33,8 @@ public:
     const std::shared_ptr<Store>& StorePtr() const { return m_store; }
     int ConnectionId() const { return m_connectionId; }
     bool MultiUser() const { return m_multiUser; }
-    // The store is read only, or this single-user connection could not take every slot.
+    // Read only was asked for, the store is read only, or this single-user connection could not take
+    // every slot.
     bool ReadOnly() const { return m_readOnly; }
     const std::string& SessionName() const { return m_sessionName; }
 
