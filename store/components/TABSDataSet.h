@@ -4,8 +4,10 @@
 //
 // The cursor reads one record per move (memo and blob values on first access), so a dataset over a
 // large table opens at once. The position survives changes made through other datasets: a move goes
-// on from the current record's place in the order, also when another dataset deleted that record. A record is visible
-// when the filter is off, or when the compiled condition and the OnFilterRecord handler both accept it.
+// on from the current record's place in the order, also when another dataset deleted that record.
+// The current record's values are those read when the dataset arrived on it (Refresh and Edit read it
+// again). A record is visible when the filter is off, or when the compiled condition and the
+// OnFilterRecord handler both accept it; a query's restriction applies always.
 //
 // Ownership: while open the dataset holds its database (raising the database's use count through the
 // session), the shared StoredTable and its own TableCursor. Errors as TDataSet, plus what the store
