@@ -169,8 +169,8 @@ void TABSTable::RunExclusive(TABSDatabase& database, const std::string& tableNam
 
 TableSchema TABSTable::BuildSchema() {
     TFieldDefs defs = FieldDefs();
-    if (defs.Count() == 0) {
-        for (const auto& field : PersistentFields()) defs.Add(field->FieldName(), field->DataType(), field->Size());
+    for (const auto& field : PersistentFields()) {
+        if (defs.IndexOf(field->FieldName()) < 0) defs.Add(field->FieldName(), field->DataType(), field->Size());
     }
     if (defs.Count() == 0) Error(Format("Table '%s' has no field definitions", m_tableName.c_str()));
     TableSchema schema;

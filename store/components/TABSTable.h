@@ -39,8 +39,8 @@ public:
 
     // False when DatabaseName is empty or on any error.
     bool Exists();
-    // Creates the table from FieldDefs and IndexDefs (FieldDefs completed from persistent field objects
-    // when empty); a table of that name is deleted first. Closed tables only.
+    // Creates the table from FieldDefs and IndexDefs (a persistent field object without a definition adds
+    // one); a table of that name is deleted first. Closed tables only.
     void CreateTable();
     // Closes the table if open and deletes it from the store.
     void DeleteTable();

@@ -112,12 +112,14 @@ TEST_F(TableOperationsTest, CreateTableRefusesToDropATableInUse) {
 
 TEST_F(TableOperationsTest, FieldDefinitionsFromPersistentFields) {
     TABSTable& t = Table("Ops", "Words", "", false);
-    t.AddField("Word", ftString, 40);
+    t.FieldDefs().Add("Word", ftString, 40);
+    t.AddField("word", ftString, 10);  // has a definition already
     t.AddField("Count", ftInteger);
     t.CreateTable();
     t.Open();
-    EXPECT_EQ(t.FieldDefs().Count(), 2);
+    ASSERT_EQ(t.FieldDefs().Count(), 2);
     EXPECT_EQ(t.FieldDefs()[0].Size, 40u);
+    EXPECT_EQ(t.FieldDefs()[1].Name, "Count");
 }
 
 TEST_F(TableOperationsTest, ExistsAndDeleteTable) {
