@@ -164,22 +164,43 @@ TEST_F(PageManagerAllocationTest, ReleaseShrinksInWholeQuanta) {
     EXPECT_EQ(reopened->PageCount(), 52u);
     EXPECT_EQ(reopened->LastUsedPage(), 49);
     EXPECT_EQ(Faults(*reopened), std::vector<std::string>{});
+
+    // One page at a time from the top: the quantum is now 8, and the cut comes when the free tail
+    // reaches it exactly.
+    for (uint32_t p = 49; p >= 45; --p) {
+        reopened->ReleasePage(p);
+        EXPECT_EQ(reopened->PageCount(), 52u) << p;
+    }
+    reopened->ReleasePage(44);  // tail 52 - 43 - 1 = 8
+    EXPECT_EQ(reopened->PageCount(), 44u);
+    reopened->Commit();
+    EXPECT_EQ(Faults(*reopened), std::vector<std::string>{});
 }
 
 TEST_F(PageManagerAllocationTest, ShrinkingBelowMapPagesAndGrowingAgain) {
-    auto pm = CreateStore({}, 128, 8);
-    std::vector<uint32_t> pages;
-    while (pm->LastUsedPage() < 3000) pages.push_back(pm->AllocatePage(PageType::kTableRecord)->number);
-    pm->Commit();
-    // Everything above page 600 goes: PFS pages 704..2816 and the EAM page 2817 are cut off.
-    for (auto it = pages.rbegin(); it != pages.rend() && *it > 600; ++it) pm->ReleasePage(*it);
-    EXPECT_LT(pm->PageCount(), 704u);
-    pm->Commit();
-    EXPECT_EQ(Faults(*pm), std::vector<std::string>{});
-    while (pm->LastUsedPage() < 3000) pm->AllocatePage(PageType::kTableRecord);
-    pm->Commit();
-    EXPECT_EQ(pm->ReadPage(2817)->Type(), PageType::kEAM);
-    EXPECT_EQ(Faults(*pm), std::vector<std::string>{});
+    struct Case {
+        uint16_t pageSize, extent;
+        uint32_t top, keep, eamPage;
+    };
+    const Case cases[] = {
+        {128, 8, 3000, 600, 2817},  // PFS pages 704..2816 and the EAM page 2817 go
+        {168, 1, 1100, 400, 513},   // the EAM page 513 goes, its bit in PFS page 0 stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pageSize);
+        auto pm = CreateStore({}, c.pageSize, c.extent);
+        std::vector<uint32_t> pages;
+        while (pm->LastUsedPage() < int32_t(c.top)) pages.push_back(pm->AllocatePage(PageType::kTableRecord)->number);
+        pm->Commit();
+        for (auto it = pages.rbegin(); it != pages.rend() && *it > c.keep; ++it) pm->ReleasePage(*it);
+        EXPECT_LT(pm->PageCount(), c.eamPage);
+        pm->Commit();
+        EXPECT_EQ(Faults(*pm), std::vector<std::string>{});
+        while (pm->LastUsedPage() < int32_t(c.top)) pm->AllocatePage(PageType::kTableRecord);
+        pm->Commit();
+        EXPECT_EQ(pm->ReadPage(c.eamPage)->Type(), PageType::kEAM);
+        EXPECT_EQ(Faults(*pm), std::vector<std::string>{});
+    }
 }
 
 TEST_F(PageManagerAllocationTest, ReleaseErrors) {

@@ -46,6 +46,11 @@ TEST_F(PageManagerCommitTest, RollbackRestoresManagerAndFile) {
     EXPECT_EQ(Bytes(), committed);
     EXPECT_EQ(pm->AllocatePage(PageType::kTableRecord)->number, kept + 1);  // as if nothing had happened
     pm->Rollback();
+
+    // A page changed in place by an operation that failed before MarkDirty is forgotten as well.
+    std::memcpy(pm->ReadPage(kept)->Data(), "half", 4);
+    pm->Rollback();
+    EXPECT_TRUE(Holds(*pm, kept, "kept"));
     EXPECT_EQ(Faults(*pm), std::vector<std::string>{});
 }
 
