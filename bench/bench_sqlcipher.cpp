@@ -1,0 +1,23 @@
+// hadr-bench-sqlcipher: the register workload through our encrypted stores and through SQLCipher.
+// Usage: hadr-bench-sqlcipher [--n RECORDS]...   (default 10000 and 100000)
+#include <cstdio>
+
+#include "bench/common/OurRegister.h"
+#include "bench/common/SqliteRegister.h"
+#include "store/common/Dates.h"
+
+int main(int argc, char** argv) {
+    using namespace hadr::bench;
+    const int32_t today = quorvane::DayNumberFromCivil(2026, 12, 13);
+    const std::string password = "bench-password";
+    for (int n : RegisterSizes(argc, argv, {10000, 100000})) {
+        hadr::SampleRecords records(n, today);
+        std::string folder = MakeTempFolder();
+        RegisterFigures ours = RunOurRegister(folder + "/LedgroD.abs", records, password);
+        RegisterFigures theirs = RunSqliteRegister(folder + "/ledgra.sqlcipher", records, password);
+        PrintComparison("Encrypted store vs SQLCipher (4096-byte pages, synchronous=FULL, rollback journal)", n,
+                        "ours", ours, "sqlcipher", theirs);
+        RemoveFolder(folder);
+    }
+    return 0;
+}

@@ -1,0 +1,44 @@
+// Timing and the side-by-side report of the register benchmarks.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hadr::bench {
+
+class Stopwatch {
+public:
+    Stopwatch() : m_start(std::chrono::steady_clock::now()) {}
+    double Seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+};
+
+// One engine's figures for one register size.
+struct RegisterFigures {
+    double insertSeconds = 0;     // posting the records one by one, one durable commit each
+    double reopenSeconds = 0;     // reopening the store and counting its records
+    uint64_t counted = 0;
+    double traverseSeconds = 0;   // every record, all fields, in Referrer index order
+    uint64_t traversed = 0;
+    double updateSeconds = 0;     // setting a Boolean on every record, one durable commit each
+    uint64_t fileBytes = 0;
+};
+
+// Prints "figure | ours | theirs | ours/theirs" for one size.
+void PrintComparison(const std::string& title, int records, const std::string& ourName, const RegisterFigures& ours,
+                     const std::string& theirName, const RegisterFigures& theirs);
+
+// Register sizes from the command line ("--n 1000 --n 5000"), else the defaults.
+std::vector<int> RegisterSizes(int argc, char** argv, std::vector<int> defaults);
+// A fresh temporary folder for one run's files, removed by RemoveFolder.
+std::string MakeTempFolder();
+void RemoveFolder(const std::string& path);
+uint64_t FileBytes(const std::string& path);
+
+}  // namespace hadr::bench

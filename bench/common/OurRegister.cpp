@@ -1,0 +1,77 @@
+#include "bench/common/OurRegister.h"
+
+#include <vector>
+
+#include "register/StoreSchema.h"
+#include "store/file/Store.h"
+
+namespace hadr::bench {
+
+using quorvane::FileSystem;
+using quorvane::Record;
+using quorvane::RecordRef;
+using quorvane::Store;
+using quorvane::Value;
+
+RegisterFigures RunOurRegister(const std::string& path, const SampleRecords& records, const std::string& password) {
+    RegisterFigures figures;
+    FileSystem& fs = FileSystem::Default();
+    quorvane::StoreCreateOptions create;
+    create.password.password = password;
+    Store::CreateFile(fs, path, create);
+    quorvane::StoreOpenOptions open;
+    open.password.password = password;
+
+    {
+        auto store = Store::Open(fs, path, open);
+        store->CreateTable(kLedgraTable, LedgraRegisterSchema());
+        auto table = store->OpenTable(kLedgraTable);
+        Stopwatch watch;
+        for (int i = 0; i < records.Count(); ++i) {
+            Record r = records.At(i);
+            table->Insert(r);
+        }
+        figures.insertSeconds = watch.Seconds();
+    }
+
+    auto store = [&] {
+        Stopwatch watch;
+        auto s = Store::Open(fs, path, open);
+        figures.counted = s->OpenTable(kLedgraTable)->RecordCount();
+        figures.reopenSeconds = watch.Seconds();
+        return s;
+    }();
+    auto table = store->OpenTable(kLedgraTable);
+
+    {
+        Stopwatch watch;
+        auto cursor = table->NewCursor(table->Schema().IndexIndex("Referrer"));
+        uint64_t bytes = 0;
+        for (bool ok = cursor->First(); ok; ok = cursor->Next()) {
+            Record r = table->Read(cursor->Current());
+            for (const Value& v : r) bytes += v.s.size() + 8;
+            ++figures.traversed;
+        }
+        figures.traverseSeconds = watch.Seconds();
+        (void)bytes;
+    }
+
+    {
+        std::vector<RecordRef> refs;
+        auto cursor = table->NewCursor(-1);
+        for (bool ok = cursor->First(); ok; ok = cursor->Next()) refs.push_back(cursor->Current());
+        Stopwatch watch;
+        for (const RecordRef& ref : refs) {
+            Record r = table->Read(ref);
+            r[LedgraField::CheckThis] = Value::Boolean(true);
+            table->Update(ref, r);
+        }
+        figures.updateSeconds = watch.Seconds();
+    }
+    table.reset();
+    store.reset();
+    figures.fileBytes = FileBytes(path);
+    return figures;
+}
+
+}  // namespace hadr::bench

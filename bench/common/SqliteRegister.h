@@ -1,0 +1,20 @@
+// The register workload through SQLite (or SQLCipher: the same source is built against either
+// library, each in a benchmark binary of its own, since both export the same symbols).
+//
+// Same table, same fifteen indexes, same locale collation of strings (our CompareLocale registered
+// as a collation), same durability as our engine: synchronous=FULL, rollback journal, one
+// transaction per record.
+#pragma once
+
+#include <string>
+
+#include "bench/common/BenchReport.h"
+#include "register/SampleRecords.h"
+
+namespace hadr::bench {
+
+// key empty: a plain SQLite file; otherwise an encrypted one keyed with it (SQLCipher builds only),
+// 4096-byte pages.
+RegisterFigures RunSqliteRegister(const std::string& path, const SampleRecords& records, const std::string& key);
+
+}  // namespace hadr::bench
