@@ -109,15 +109,21 @@ bool TableCore::ReadColumnValues(int index, const RecordRef& ref, std::vector<ui
 }
 
 int TableCore::Compare(int index, const Record& a, const RecordRef& refA, const Record& b,
-                               const RecordRef& refB) const {
+                       const RecordRef& refB) const {
     if (index >= 0) {
-        Record na = format->Normalize(a), nb = format->Normalize(b);
+        // Only the index's columns matter: normalise and encode just those fields.
+        const IndexKey& key = *keys[static_cast<size_t>(index)];
+        Record na(format->FieldCount()), nb(format->FieldCount());
+        for (size_t c = 0; c < key.ColumnCount(); ++c) {
+            const size_t f = static_cast<size_t>(key.ColumnField(c));
+            if (f < a.size()) na[f] = NormalizeValue(format->Field(f), a[f]);
+            if (f < b.size()) nb[f] = NormalizeValue(format->Field(f), b[f]);
+        }
         std::vector<uint8_t> sa(format->Width()), sb(format->Width());
         format->Encode(na, sa.data());
         format->Encode(nb, sb.data());
         std::vector<uint8_t> ka = KeyOf(index, sa.data()), kb = KeyOf(index, sb.data());
-        int r = keys[static_cast<size_t>(index)]->CompareFull(ka.data(), ColumnValues(index, na), kb.data(),
-                                                                ColumnValues(index, nb));
+        int r = key.CompareFull(ka.data(), ColumnValues(index, na), kb.data(), ColumnValues(index, nb));
         if (r != 0) return r;
     }
     return CompareRefs(refA, refB);

@@ -68,12 +68,10 @@ IndexCursor::IndexCursor(std::shared_ptr<StoredTable> table, TableCore& core, in
       m_generation(m_t.generation) {}
 
 void IndexCursor::ReadFull(Member& member) {
-    if (member.fullRead) return;
-    member.fullRead = true;
     if (!m_t.ReadColumnValues(m_index, member.ref, nullptr, member.full)) member.full.clear();
 }
 
-void IndexCursor::LoadGroup(bool withFullValues) {
+void IndexCursor::LoadGroup() {
     const IndexKey& key = Key();
     Member at{DecodeRecordRef(m_tree.Value()), std::vector<uint8_t>(m_tree.Key(), m_tree.Key() + key.Length()), {}};
     m_group.clear();
@@ -101,7 +99,8 @@ void IndexCursor::LoadGroup(bool withFullValues) {
     }
     m_treeFirst = m_group.front();
     m_treeLast = m_group.back();
-    if (m_group.size() > 1 || (withFullValues && column >= 0)) {
+    if (column >= 0) {
+        // Read now, while the records are there: finding this place again after a change needs them.
         for (Member& m : m_group) ReadFull(m);
         std::stable_sort(m_group.begin(), m_group.end(), [&](const Member& a, const Member& b) {
             int r = key.CompareFull(a.key.data(), a.full, b.key.data(), b.full);
@@ -114,14 +113,13 @@ bool IndexCursor::Land(bool forward) {
     m_generation = m_t.generation;
     m_valid = m_tree.Valid();
     if (!m_valid) return false;
-    LoadGroup(false);
+    LoadGroup();
     m_pos = forward ? 0 : m_group.size() - 1;
     return true;
 }
 
-int IndexCursor::CompareToTarget(Member& member, const Target& target) {
+int IndexCursor::CompareToTarget(const Member& member, const Target& target) const {
     const IndexKey& key = Key();
-    if (key.AnyColumnCuts()) ReadFull(member);
     int r = key.CompareFull(member.key.data(), member.full, target.key.data(), target.full);
     if (r != 0) return r;
     return target.ref ? CompareRefs(member.ref, *target.ref) : 1;  // a key alone comes before its records
@@ -145,7 +143,7 @@ bool IndexCursor::SeekTarget(const Target& target, bool& exact) {
         key.MarkAbsentFrom(probe.data(), static_cast<size_t>(column) + 1);
         ok = m_tree.Seek(probe.data(), nullptr);
         if (ok && key.TiedThrough(m_tree.Key(), target.key.data(), column)) {
-            LoadGroup(true);
+            LoadGroup();
             for (size_t pos = 0; pos < m_group.size(); ++pos) {
                 int r = CompareToTarget(m_group[pos], target);
                 if (r >= 0) {
@@ -165,9 +163,13 @@ bool IndexCursor::SeekTarget(const Target& target, bool& exact) {
 
 bool IndexCursor::StepOut(bool forward) {
     const Member& end = forward ? m_treeLast : m_treeFirst;
-    uint8_t value[kRecordRefSize];
-    EncodeRecordRef(end.ref, value);
-    bool ok = m_tree.Seek(end.key.data(), value);
+    // The tree cursor usually still sits on that end (always for an entry without ties).
+    bool ok = m_tree.Valid() && DecodeRecordRef(m_tree.Value()) == end.ref;
+    if (!ok) {
+        uint8_t value[kRecordRefSize];
+        EncodeRecordRef(end.ref, value);
+        ok = m_tree.Seek(end.key.data(), value);
+    }
     ok = ok && (forward ? m_tree.Next() : m_tree.Prior());
     if (!ok) {
         m_valid = false;
@@ -179,14 +181,8 @@ bool IndexCursor::StepOut(bool forward) {
 
 bool IndexCursor::Resync() {
     if (m_generation == m_t.generation) return true;
-    Member& current = m_group[m_pos];
+    const Member& current = m_group[m_pos];
     Target target{current.key, current.full, current.ref};
-    if (Key().FirstCutColumn(current.key.data()) >= 0 && !current.fullRead) {
-        // The full values were not needed so far; the record may since be gone.
-        std::vector<uint8_t> key;
-        Record full;
-        if (m_t.ReadColumnValues(m_index, current.ref, &key, full) && key == current.key) target.full = full;
-    }
     bool exact = false;
     SeekTarget(target, exact);
     return exact;

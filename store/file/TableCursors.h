@@ -62,8 +62,7 @@ private:
     struct Member {
         RecordRef ref;
         std::vector<uint8_t> key;
-        Record full;  // per column; only cut columns are filled, and only when read
-        bool fullRead = false;
+        Record full;  // per column; only cut columns are filled (from the record, when the group is read)
     };
     // A place to find: a key (possibly with absent trailing columns), the full values of its cut
     // columns, and, for a record's own place, its reference.
@@ -77,12 +76,12 @@ private:
     BTree& Tree() { return *m_t.trees[static_cast<size_t>(m_index)]; }
 
     // Reads the entries tied with the tree cursor's entry and sorts them into the full order.
-    void LoadGroup(bool withFullValues);
+    void LoadGroup();
     bool Land(bool forward);
     // Positions on the first entry at or after the target in the full order; `exact` tells whether
     // it is the target itself. False (and invalid) when no entry follows.
     bool SeekTarget(const Target& target, bool& exact);
-    int CompareToTarget(Member& member, const Target& target);
+    int CompareToTarget(const Member& member, const Target& target) const;
     void ReadFull(Member& member);
     // After a change to the table: finds the current entry again. Returns whether the cursor is on
     // it (false: on the entry after it, or invalid when none follows).

@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "store/file/Store.h"
 #include "store/platform/File.h"
+
+namespace quorvane {
+// Readable references in test failures.
+inline void PrintTo(const RecordRef& ref, std::ostream* os) { *os << ref.page << "/" << ref.slot; }
+}  // namespace quorvane
 
 namespace quorvane::tabletest {
 
@@ -48,10 +55,12 @@ protected:
         EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults.front();
     }
 
+    // The records a cursor passes from one end to the other, always listed first to last.
     static std::vector<RecordRef> Walk(TableCursor& cursor, bool forward = true) {
         std::vector<RecordRef> refs;
         for (bool ok = forward ? cursor.First() : cursor.Last(); ok; ok = forward ? cursor.Next() : cursor.Prior())
             refs.push_back(cursor.Current());
+        if (!forward) std::reverse(refs.begin(), refs.end());
         return refs;
     }
 
