@@ -90,7 +90,9 @@ void StoreCore::InvalidateTables() {
 }
 
 void StoreCore::Refresh() {
-    if (inTransaction) return;
+    // Only a store shared with writers in other processes can change under us: a single-user
+    // connection is the only writer of its file.
+    if (inTransaction || (!multiUser && !pages->IsReadOnly())) return;
     pages->SyncWithFile();
     if (pages->CommitCounter() != seenCommit) {
         seenCommit = pages->CommitCounter();

@@ -55,7 +55,8 @@ struct StoreCore {
     TableList LoadTableList() { return TableList::Load(*pages, TableListPage()); }
 
     // Catches up with commits of other processes: drops every table's cached state when the file's
-    // commit counter moved. Nothing to do inside a transaction (the header lock is ours).
+    // commit counter moved. Nothing to do inside a transaction (the header lock is ours), nor for a
+    // single-user store opened for writing.
     void Refresh();
     void InvalidateTables();
 
