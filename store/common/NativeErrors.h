@@ -17,6 +17,13 @@ constexpr int kInvalidDatabaseFormat = 20237;
 constexpr int kModifiedExternally = 20196;
 constexpr int kConversionFailed = 20238;
 
+// Store maintenance (rebuild, repair, password change).
+constexpr int kCopyTableIntoItself = 30447;   // "Cannot copy table '%s.%s' into it self"
+constexpr int kCopyTableExists = 30448;       // "Table '%s.%s' already exists"
+constexpr int kCreateDatabaseError = 30449;   // "Create database error: '%s'"
+constexpr int kCopyCreateTableError = 30450;  // "Create table '%s.%s' error: '%s'"
+constexpr int kCannotRepairLargeRecords = 10512;  // "Cannot repair table pages index for larg records table. ..."
+
 // Tables.
 constexpr int kTableNotFound = 20132;       // "Table '%s' not found" (opening)
 constexpr int kTableNotFound2 = 20133;      // "Table '%s' not found" (table operations)
@@ -93,6 +100,7 @@ constexpr int kStoreReadOnly = 10430;           // a write was asked of a store 
 constexpr int kInvalidFieldValue = 10431;       // a value that cannot be converted to the field's type
 constexpr int kRecordLocked = 10432;            // "Record is locked"
 constexpr int kInvalidTableName = 10433;        // "Invalid table name '%s'" (empty, or longer than 255)
+constexpr int kIndexKeyTooLarge = 10434;        // "Cannot create table. Key of index '%s' is too large ..."
 
 // Component-level (the dataset framework's database error class); not shown with a code.
 constexpr int kDatabaseError = 0;

@@ -7,6 +7,7 @@
 
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
+#include "store/file/BTreePage.h"
 #include "store/file/InternalFile.h"
 #include "store/file/StoreImpl.h"
 
@@ -56,7 +57,17 @@ void PrepareSchema(const std::string& tableName, TableSchema& schema, uint32_t d
         throw EABSException(native::kRecordTooLarge,
                             "Cannot create table. Record is too large to fit in current database page. Please "
                             "increase page size of database file or decrease record size");
-    for (const auto& index : schema.indexes) IndexKey check(format, index);  // unknown or blob columns throw
+    // Unknown or blob columns throw here; an index tree needs at least three keys in a node page.
+    const uint32_t room = dataSize - BTreePage::kHeaderSize;
+    for (const auto& index : schema.indexes) {
+        const uint32_t keyLength = IndexKey(format, index).Length();
+        if (room / (keyLength + kRecordRefSize) < 3 || room / (keyLength + 4) < 3 || keyLength > UINT16_MAX)
+            throw EABSException(native::kIndexKeyTooLarge,
+                                Format("Cannot create table. Key of index '%s' is too large to fit in current "
+                                       "database page. Please increase page size of database file or decrease "
+                                       "key size",
+                                       index.name.c_str()));
+    }
 }
 
 // Releases the pages of a table: every tree, record page, blob, the metadata, counters and lock files.
@@ -244,21 +255,20 @@ void Store::CreateTable(const std::string& name, TableSchema schema) {
         metadata.recordPageIndexRoot = BTree::Create(pages, 4, -1);
         metadata.blobPageIndexRoot = BTree::Create(pages, 4, -1);
         RecordFormat format(metadata.schema.fields);
-        for (auto& index : metadata.schema.indexes)
-            index.rootPage = static_cast<int32_t>(BTree::Create(pages, IndexKey(format, index).Length(), -1));
+        for (auto& index : metadata.schema.indexes) {
+            IndexKey key(format, index);
+            index.rootPage = static_cast<int32_t>(BTree::Create(pages, key.Length(), -1));
+        }
         TableCounters counters;
         for (const auto& f : metadata.schema.fields)
             if (f.type == FieldType::kAutoInc) counters.autoIncLast.push_back(f.autoInitial);
         entry.metadataPage = metadata.Create(pages);
         entry.countersPage = counters.Create(pages);
+        // The lock file: byte 0 locks the table, the others stand for records.
         entry.lockFilePage = DirectAccessFile::Create(pages, PageType::kTableLocks, pages.DataSize() - 10);
         TableList list = m_impl->LoadTableList();
         list.Add(entry);
         list.Save(pages, m_impl->TableListPage());
-        // The new table's page layout must be valid for the trees (a key too long for a node page).
-        for (const auto& index : metadata.schema.indexes)
-            BTree(pages, static_cast<uint32_t>(index.rootPage), IndexKey(format, index).Length(), kRecordRefSize,
-                  IndexKey(format, index).Comparator());
     });
 }
 

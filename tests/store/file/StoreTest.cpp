@@ -104,6 +104,12 @@ TEST_F(StoreTest, CreateTableRefusals) {
     badIndex.fields = {MakeField("A", FieldType::kInteger)};
     badIndex.indexes = {MakeIndexDef("I", "B")};
     EXPECT_EQ(NativeCodeOf([&] { m_store->CreateTable("BadIndex", badIndex); }), native::kFieldNotFound);
+    TableSchema longKey;
+    longKey.fields = {MakeField("Text", FieldType::kString, 3000)};
+    longKey.indexes = {MakeIndexDef("Whole", "Text")};
+    longKey.indexes[0].columns[0].maxIndexedSize = 3000;  // fewer than three keys fit a node page
+    EXPECT_EQ(NativeCodeOf([&] { m_store->CreateTable("LongKey", longKey); }), native::kIndexKeyTooLarge);
+    EXPECT_TRUE(m_store->TableNames().empty());
     m_store->BeginTransaction();
     EXPECT_EQ(NativeCodeOf([&] { m_store->CreateTable("X", People()); }), native::kCreateTableInTransaction);
     m_store->Rollback();
