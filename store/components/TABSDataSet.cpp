@@ -66,7 +66,7 @@ int TABSDataSet::ConnectionId() const {
 
 void TABSDataSet::AttachTable(std::shared_ptr<StoredTable> table, int index, bool writable, FilterPredicate restriction,
                               std::shared_ptr<void> keepAlive) {
-    std::unique_ptr<TableCursor> cursor = table->NewCursor(index);
+    std::unique_ptr<TableCursor> cursor = NewTableCursor(*table, index);
     if (cursor == nullptr) throw EABSException(native::kErrorCreatingTableHandle, "Error creating table handle");
     m_keepAlive = std::move(keepAlive);
     m_restriction = std::move(restriction);
@@ -108,7 +108,7 @@ void TABSDataSet::InternalClose() {
 
 void TABSDataSet::SwitchIndex(int index) {
     CheckBrowseMode();
-    std::unique_ptr<TableCursor> cursor = m_table->NewCursor(index);
+    std::unique_ptr<TableCursor> cursor = NewTableCursor(*m_table, index);
     if (cursor == nullptr) throw EABSException(native::kErrorCreatingTableHandle, "Error creating table handle");
     m_cursor = std::move(cursor);
     m_index = index;
@@ -117,6 +117,14 @@ void TABSDataSet::SwitchIndex(int index) {
         InternalFirst();
     }
     NotifyDataSetChanged();
+}
+
+std::unique_ptr<TableCursor> TABSDataSet::NewTableCursor(StoredTable& table, int index) {
+    return table.NewCursor(index);
+}
+
+bool TABSDataSet::SeekAfterLost(TableCursor&, const RecordRef&) {
+    return false;
 }
 
 // ---- filter ----
@@ -251,6 +259,7 @@ bool TABSDataSet::MoveToVisible(bool forward) {
 // (invalid when none follows). m_buffer still holds the record as it was read.
 void TABSDataSet::SeekAfterCurrent() {
     const RecordRef ref = *m_buffer.ref;
+    if (SeekAfterLost(*m_cursor, ref)) return;
     if (m_index < 0) {
         m_cursor->First();
         while (m_cursor->Valid() && !(ref < m_cursor->Current())) m_cursor->Next();
@@ -369,7 +378,7 @@ int TABSDataSet::InternalRecordCount() {
 
 int TABSDataSet::InternalRecNo() {
     if (m_recNo > 0 && m_table->ChangeCounter() == m_recNoChange) return m_recNo;
-    std::unique_ptr<TableCursor> cursor = m_table->NewCursor(m_index);
+    std::unique_ptr<TableCursor> cursor = NewTableCursor(*m_table, m_index);
     int position = 0;
     for (bool more = cursor->First(); more && cursor->Valid(); more = cursor->Next()) {
         RecordRef ref = cursor->Current();
@@ -385,7 +394,7 @@ int TABSDataSet::InternalRecNo() {
 }
 
 bool TABSDataSet::InternalLocate(const std::function<bool()>& matches) {
-    std::unique_ptr<TableCursor> cursor = m_table->NewCursor(m_index);
+    std::unique_ptr<TableCursor> cursor = NewTableCursor(*m_table, m_index);
     int position = 0;
     for (bool more = cursor->First(); more && cursor->Valid(); more = cursor->Next()) {
         RecordRef ref = cursor->Current();

@@ -75,6 +75,12 @@ protected:
     void DetachTable();
     // Switches the open dataset to another index and stays on the current record.
     void SwitchIndex(int index);
+    // The cursors the dataset moves with: the table's own, in the order of `index` (-1: physical order).
+    // A query whose result has an order of its own (a temporary index) supplies cursors in that order.
+    virtual std::unique_ptr<TableCursor> NewTableCursor(StoredTable& table, int index);
+    // Puts `cursor`, which lost the record `ref` (deleted meanwhile), on the entry after it in the
+    // subclass's own order (invalid when none follows) and answers true; false leaves it to the dataset.
+    virtual bool SeekAfterLost(TableCursor& cursor, const RecordRef& ref);
     bool MultiUserConnection() const;
     int ConnectionId() const;
     const std::optional<LockFileBytes>& LockFile() const { return m_lockFile; }
