@@ -53,6 +53,44 @@ constexpr int kDatasetNotInEditOrInsert = 10007;
 constexpr int kFieldNotFound = 10008;       // "Field '%s' not found"
 constexpr int kNotAvailableYet = 10999;     // an operation whose layer is not built yet (queries, repair...)
 
+// The expression and query language: tokenizer, parser, evaluation, SELECT.
+// Texts with positions end in " at line %d, column %d".
+constexpr int kSqlUnterminatedString = 30101;        // "Unterminated string at line %d, column %d"
+constexpr int kSqlInvalidNumericSymbol = 30102;      // "Invalid numeric symbol '%s' at line %d, column %d"
+constexpr int kSqlMissingRightParenthesis = 30103;   // "Missing symbol ')' at line %d, column %d"
+constexpr int kSqlUnexpectedRightParenthesis = 30104;  // "Unexpected symbol ')' found at line %d, column %d"
+constexpr int kSqlParameterNotFound = 30105;         // "Value for parameter '%s' not found"
+constexpr int kSqlUnexpectedToken = 30106;           // "Unexpected token '%s' found at line %d, column %d"
+constexpr int kSqlTokenExpected = 30107;             // "Token '%s' expected, but '%s' found at line %d, column %d"
+constexpr int kSqlArgumentExpected = 30108;          // "Argument expected for function '%s' at line %d, column %d"
+constexpr int kSqlStringArgumentExpected = 30109;    // "String argument expected for function '%s', but '%s' found ..."
+constexpr int kSqlDateStringExpected = 30110;        // "Date string expected \"YYYY-MM-DD\", but found \"%s\" ..."
+constexpr int kSqlTimeStringExpected = 30111;        // "Time string expected \"HH:MM:SS\", but found \"%s\" ..."
+constexpr int kSqlTimestampStringExpected = 30112;   // "Timestamp string expected \"YYYY-MM-DD HH:MM:SS\", ..."
+constexpr int kSqlNestingTooDeep = 30113;            // "Expression nested too deeply at line %d, column %d"
+constexpr int kSqlFunctionNotSupported = 30114;      // "Function '%s' is not supported at line %d, column %d"
+constexpr int kSqlDivisionByZero = 30115;            // "Division by zero"
+constexpr int kSqlInvalidDateText = 30116;           // "'%s' is not a valid date" (also time, date and time)
+constexpr int kSqlFieldNotFound = 30117;             // "Field '%s' not found"
+constexpr int kSqlUnexpectedEnd = 30118;             // "Unexpected end of SQL command found at line %d, column %d"
+constexpr int kSqlBlankCommand = 30119;              // "Blank SQL command"
+constexpr int kSqlNotStringArgument = 30120;         // "Not string argument in function '%s'"
+constexpr int kSqlIntegerArgumentExpected = 30121;   // "Integer argument expected for function '%s', but '%s' ..."
+constexpr int kSqlIncompatibleOperands = 30122;      // "Incompatible types in expression: '%s' and '%s'"
+constexpr int kSqlCannotCompare = 30044;             // "Cannot compare Incompatible DataTypes: '%s' and '%s'"
+constexpr int kSqlBooleanExpected = 30066;           // "Boolean expression expected, but '%s' found ..." (start)
+constexpr int kSqlBooleanExpectedAfterAnd = 30069;   // the same text, after AND
+constexpr int kSqlBooleanExpectedAfterOr = 30070;    // the same text, after OR
+constexpr int kSqlInvalidEscapeLength = 20294;       // "Invalid escape character length (should be a single ..."
+// SELECT.
+constexpr int kSqlSqlTokenExpected = 30130;          // "SQL token expected, but '%s' found at line %d, column %d"
+constexpr int kSqlIntegerExpected = 30131;           // "Integer expected, but '%s' found at line %d, column %d"
+constexpr int kSqlExpressionExpected = 30132;        // "Expression expected, but '%s' found at line %d, column %d"
+constexpr int kSqlPseudonymExpected = 30133;         // "Field pseudonym expected, but '%s' found at line %d, ..."
+constexpr int kSqlInvalidOrderByNumber = 30134;      // "Invalid field number in ORDER BY clause: %d"
+constexpr int kSqlOrderByColumnNotFound = 30135;     // "Column '%s' from ORDER BY clause not found"
+constexpr int kSqlEndOfCommandExpected = 30136;      // "End of SQL command expected, but '%s' found at line %d, ..."
+
 // Encryption and compression.
 constexpr int kTableFileCompression = 20187;
 constexpr int kTableFileDecompression = 20189;
