@@ -73,8 +73,4 @@ private:
     const std::vector<Value>* m_record;
 };
 
-// Compares names the way the language matches field, table and keyword names: ASCII letters without
-// regard to case.
-bool SameName(std::string_view a, std::string_view b);
-
 }  // namespace quorvane
