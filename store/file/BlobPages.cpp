@@ -47,6 +47,7 @@ bool ParseBlobPage(const uint8_t* data, uint32_t dataSize, std::vector<BlobEntry
         BlobEntry entry;
         entry.offset = static_cast<uint32_t>(offset);
         entry.header.DecodeFrom(data + offset);
+        if (entry.header.storedLength > dataSize) return false;
         offset += BlobEntryHeader::kSize + entry.header.storedLength;
         if (offset > dataSize) return false;
         entries.push_back(entry);

@@ -138,6 +138,8 @@ void StoreCore::Change(const std::function<void()>& change) {
 }
 
 OperationScope::OperationScope(StoreCore& store, bool write) : m_store(store), m_lock(store.mutex) {
+    if (write && store.pages->IsReadOnly())
+        throw EABSException(native::kStoreReadOnly, "Cannot write to a database opened in read-only mode");
     if (write && !store.inTransaction) {
         store.pages->LockHeader();
         m_headerLocked = true;
@@ -317,6 +319,8 @@ std::shared_ptr<StoredTable> Store::OpenTable(const std::string& name) {
 void Store::BeginTransaction() {
     std::lock_guard<std::recursive_mutex> lock(m_impl->mutex);
     if (m_impl->inTransaction) throw EDatabaseError("", "Database already in transaction");
+    if (m_impl->pages->IsReadOnly())
+        throw EABSException(native::kStoreReadOnly, "Cannot write to a database opened in read-only mode");
     m_impl->pages->LockHeader();
     try {
         m_impl->Refresh();

@@ -275,6 +275,33 @@ TEST_F(StoreTest, EmptyDeletesEveryRecordAndBlob) {
     EXPECT_EQ(r[2], Value::Integer(501));  // the counter goes on
 }
 
+TEST_F(StoreTest, AReadOnlyStoreReadsAndRefusesEveryChange) {
+    m_store->CreateTable("People", People());
+    Record a = Person("a", 1, "memo");
+    RecordRef ref = m_store->OpenTable("People")->Insert(a);
+    m_store.reset();
+    StoreOpenOptions options;
+    options.readOnly = true;
+    m_store = Store::Open(*m_fs, m_path, options);
+    ASSERT_TRUE(m_store->IsReadOnly());
+    auto table = m_store->OpenTable("People");
+    EXPECT_EQ(table->Read(ref), a);
+    auto cursor = table->NewCursor(0);
+    EXPECT_TRUE(cursor->First());
+    const std::vector<std::function<void()>> changes = {
+        [&] { table->Insert(a); },
+        [&] { table->Update(ref, a); },
+        [&] { table->Delete(ref); },
+        [&] { table->Empty(); },
+        [&] { m_store->CreateTable("Other", People()); },
+        [&] { m_store->DeleteTable("People"); },
+        [&] { m_store->BeginTransaction(); },
+    };
+    for (const auto& change : changes) EXPECT_EQ(NativeCodeOf(change), native::kStoreReadOnly);
+    EXPECT_EQ(table->RecordCount(), 1u);
+    ExpectSound();
+}
+
 TEST_F(StoreTest, WrongPasswordOnASharedEncryptedStore) {
     StoreCreateOptions options;
     options.password.password = "secret";
