@@ -101,6 +101,13 @@ private:
 };
 
 // Moves over a table's records in the order of one index, or in physical order.
+//
+// Moving past either end makes a cursor invalid (the move returns false); Next and Prior on an
+// invalid cursor return false, and a failed GoTo leaves it invalid. After any change to the table,
+// through any cursor or call, the next move first finds its place again: Next goes to the record that
+// follows the current one in the order, Prior to the one before it, whether or not the current record
+// is still there. A cursor keeps its table object alive, not its store: once the store is closed (or
+// the table deleted) every call throws EABSException 20132.
 class TableCursor {
 public:
     virtual ~TableCursor() = default;
@@ -130,8 +137,12 @@ public:
     bool Exists(const RecordRef& ref);
 
     // Inserts the record: assigns auto-increment fields (writes the assigned values back into
-    // `record`), stores blobs, maintains every index, commits. Unique index violations throw.
+    // `record`), stores blobs, maintains every index, commits. Unique index violations throw
+    // kKeyViolation before anything is written; so do values a field cannot hold (kInvalidFieldValue)
+    // and an exhausted auto-increment field (20160).
     RecordRef Insert(Record& record);
+    // Replaces the whole record, blob fields included: a blob field left null loses its blob, so a
+    // record read with withBlobs = false must not be written back as it is.
     void Update(const RecordRef& ref, Record& record);
     void Delete(const RecordRef& ref);
     // Deletes every record and blob.
