@@ -16,6 +16,11 @@ inline constexpr char kPassDialogTitle[] = "Database authentication";
 inline constexpr char kPassDialogLabel[] = "Password:";
 // The built-in question asked when a store was not closed correctly.
 inline constexpr char kRepairQuestion[] = "Database file was not correctly closed last time. Do you want to repair it?";
+// The progress window's caption and default message, and the messages of the operations that show it.
+inline constexpr char kWaitCaption[] = "Please Wait...";
+inline constexpr char kWaitDefaultText[] = "Wait...";
+inline constexpr char kRepairingDatabaseText[] = "Repairing Database...";
+inline constexpr char kChangingPasswordText[] = "Changing Database Password...";
 
 class EngineWindows {
 public:
@@ -37,8 +42,16 @@ public:
     virtual void ShowInformation(const std::string& text) = 0;
     virtual void ShowWarning(const std::string& text) = 0;
 
-    // The progress window: BeginProgress shows it with a text and the bar at 0; Progress moves the bar
-    // and answers false once the user pressed "Abort"; EndProgress closes it.
+    // The progress window of long operations (repair, password change): a small always-on-top dialog
+    // captioned kWaitCaption with a word-wrapping message (kWaitDefaultText until started), a bar from 0
+    // to 100, an "Abort" button and a "Background Mode" button.
+    //  - BeginProgress starts it with the message and the bar at 0; the window shows only when, 500 ms
+    //    later, the operation is not finished and the bar stands at 50 or less. While shown, the
+    //    program's other windows are disabled.
+    //  - Progress moves the bar, lets pending window events run, and answers false once the user
+    //    pressed "Abort" (the operation then stops). "Background Mode" hides the window and minimises
+    //    the program until the user restores it.
+    //  - EndProgress hides and closes it and restores the program.
     virtual void BeginProgress(const std::string& text) = 0;
     virtual bool Progress(int percentDone) = 0;
     virtual void EndProgress() = 0;

@@ -4,7 +4,6 @@
 
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
-#include "store/components/DatabaseMaintenance.h"
 #include "store/components/EngineWindows.h"
 #include "store/components/NameLists.h"
 #include "store/components/StoreConnections.h"
@@ -13,6 +12,7 @@
 #include "store/components/TABSPassDialog.h"
 #include "store/components/TABSSession.h"
 #include "store/file/Store.h"
+#include "store/maintenance/StoreMaintenance.h"
 #include "store/platform/File.h"
 
 namespace quorvane {
@@ -60,9 +60,13 @@ void TABSDatabase::CheckClosed() const {
     if (Connected()) Error("Cannot perform this operation on an open database");
 }
 
-std::string TABSDatabase::EffectiveFileName() const {
+std::string TABSDatabase::StoreFileName() const {
     if (IsMemoryName(m_databaseName)) return "/" + UpperName(m_databaseName) + ".abs";
     return m_databaseFileName;
+}
+
+FileSystem& TABSDatabase::StoreFileSystem() const {
+    return IsMemoryName(m_databaseName) ? MemoryStores() : *m_fileSystem;
 }
 
 // ---- settings ----
@@ -109,7 +113,7 @@ std::shared_ptr<TABSLocalSession> TABSDatabase::Connect() {
     bool memory = IsMemoryName(m_databaseName);
     TABSLocalSession::Parameters parameters;
     parameters.fileSystem = memory ? &MemoryStores() : m_fileSystem;
-    parameters.fileName = EffectiveFileName();
+    parameters.fileName = StoreFileName();
     parameters.options.password = {m_password, m_cipherAlgorithm};
     parameters.options.readOnly = m_readOnly;
     parameters.options.exclusive = m_exclusive;
@@ -172,22 +176,18 @@ void TABSDatabase::Open() {
         }
         if (m_silentMode || !connection->GetStore().NeedsRepair() || !AskRepair(*connection)) break;
         connection.reset();
-        DatabaseMaintenance* maintenance = GetDatabaseMaintenance();
-        if (maintenance != nullptr) {
-            // Until a maintenance layer is installed an agreed repair leaves the store as it is.
-            std::string errorText;
-            bool silent = m_silentMode;
-            m_silentMode = true;  // the repair asks nothing
-            try {
-                maintenance->RepairDatabase(*this, errorText);
-            } catch (const std::exception&) {
-                m_silentMode = silent;
-                throw EABSException(native::kConversionFailed, kConversionFailed);
-            }
+        std::string errorText;
+        bool silent = m_silentMode;
+        m_silentMode = true;  // the repair asks nothing and shows no progress window
+        try {
+            RepairStore(*this, errorText);
+        } catch (const std::exception&) {
             m_silentMode = silent;
-            if (EngineWindows* windows = GetEngineWindows(); windows != nullptr && !errorText.empty()) {
-                windows->ShowWarning(errorText);
-            }
+            throw EABSException(native::kConversionFailed, kConversionFailed);
+        }
+        m_silentMode = silent;
+        if (EngineWindows* windows = GetEngineWindows(); windows != nullptr && !errorText.empty()) {
+            windows->ShowWarning(errorText);
         }
         connection = Connect();
         break;
@@ -255,7 +255,7 @@ TABSLocalSession& TABSDatabase::LocalSession() const {
 // ---- operations ----
 
 bool TABSDatabase::DatabaseFileExists() const {
-    if (IsMemoryName(m_databaseName)) return MemoryStores().Exists(EffectiveFileName());
+    if (IsMemoryName(m_databaseName)) return MemoryStores().Exists(StoreFileName());
     return !m_databaseFileName.empty() && m_fileSystem->Exists(m_databaseFileName);
 }
 
@@ -285,7 +285,7 @@ void TABSDatabase::CreateDatabase() {
     if (m_databaseName.empty()) Error("Database name missing");
     CheckClosed();
     FileSystem& fileSystem = IsMemoryName(m_databaseName) ? MemoryStores() : *m_fileSystem;
-    std::string path = EffectiveFileName();
+    std::string path = StoreFileName();
     StoreCreateOptions options;
     options.password = {m_password, m_cipherAlgorithm};
     options.pageSize = static_cast<uint16_t>(m_pageSize);
@@ -302,7 +302,7 @@ void TABSDatabase::CreateDatabase() {
 void TABSDatabase::DeleteDatabase() {
     CheckClosed();
     FileSystem& fileSystem = IsMemoryName(m_databaseName) ? MemoryStores() : *m_fileSystem;
-    std::string path = EffectiveFileName();
+    std::string path = StoreFileName();
     // Removing a file another connection of this process still writes would lose its changes.
     if (StoreConnections::IsOpen(fileSystem, fileSystem.CanonicalPath(path))) {
         throw EABSException(native::kDatabaseFileInUse, Format("Error - database file %s is in use.", path.c_str()));
@@ -347,24 +347,16 @@ bool TABSDatabase::InTransaction() const {
     return Connected() && GetStore().InTransaction();
 }
 
-void TABSDatabase::RepairDatabase(std::string& errorText) {
-    DatabaseMaintenance* maintenance = GetDatabaseMaintenance();
-    if (maintenance == nullptr) {
-        throw EABSException(native::kNotAvailableYet, "Database repair is not available yet");
-    }
-    maintenance->RepairDatabase(*this, errorText);
+bool TABSDatabase::RepairDatabase(std::string& errorText) {
+    return RepairStore(*this, errorText);
 }
 
-void TABSDatabase::ChangePassword(const std::string& newPassword, std::string& errorText) {
-    ChangePassword(newPassword, m_cipherAlgorithm, errorText);
+bool TABSDatabase::ChangePassword(const std::string& newPassword, std::string& errorText) {
+    return ChangePassword(newPassword, m_cipherAlgorithm, errorText);
 }
 
-void TABSDatabase::ChangePassword(const std::string& newPassword, uint8_t cipherCode, std::string& errorText) {
-    DatabaseMaintenance* maintenance = GetDatabaseMaintenance();
-    if (maintenance == nullptr) {
-        throw EABSException(native::kNotAvailableYet, "Changing the database password is not available yet");
-    }
-    maintenance->ChangePassword(*this, newPassword, cipherCode, errorText);
+bool TABSDatabase::ChangePassword(const std::string& newPassword, uint8_t cipherCode, std::string& errorText) {
+    return ChangeStorePassword(*this, newPassword, cipherCode, errorText);
 }
 
 }  // namespace quorvane

@@ -112,9 +112,18 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const;
-    void RepairDatabase(std::string& errorText);
-    void ChangePassword(const std::string& newPassword, std::string& errorText);
-    void ChangePassword(const std::string& newPassword, uint8_t cipherCode, std::string& errorText);
+    // Maintenance (store/maintenance/StoreMaintenance.h): the store is rebuilt into a fresh file that
+    // takes its place. The component must be closed. The error text gets one line per problem met
+    // ("Unknown error" when a repair fails without another). Both answer whether the store was replaced;
+    // until then it is untouched. ChangePassword(newPassword, ...) uses the current CipherAlgorithm and
+    // leaves Password and CipherAlgorithm at the new values when it succeeds.
+    bool RepairDatabase(std::string& errorText);
+    bool ChangePassword(const std::string& newPassword, std::string& errorText);
+    bool ChangePassword(const std::string& newPassword, uint8_t cipherCode, std::string& errorText);
+    // The store file as the engine addresses it (the reserved in-memory names have a file of their own
+    // in a memory file system) and the file system it lives in.
+    std::string StoreFileName() const;
+    FileSystem& StoreFileSystem() const;
 
     // For datasets and the session.
     bool IsTemporary() const { return m_temporary; }
@@ -137,7 +146,6 @@ private:
     // OnNeedRepair, when assigned, replaces the built-in question; its DoRepair enters false.
     bool AskRepair(TABSLocalSession& connection);
     void CopyBackFromStore();
-    std::string EffectiveFileName() const;
 
     std::string m_databaseFileName;
     std::string m_databaseName;
