@@ -1,0 +1,121 @@
+#include "store/sql/SelectScan.h"
+
+#include <algorithm>
+#include <functional>
+#include <unordered_set>
+
+#include "store/sql/ResultOrder.h"
+
+namespace quorvane {
+
+namespace {
+
+size_t HashValue(const Value& v) {
+    size_t h = std::hash<int>()(static_cast<int>(v.kind));
+    auto mix = [&h](size_t x) { h ^= x + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    switch (v.kind) {
+        case Value::Kind::kNull: break;
+        case Value::Kind::kFloat: mix(std::hash<double>()(v.f == 0 ? 0.0 : v.f)); break;
+        case Value::Kind::kString:
+        case Value::Kind::kBytes: mix(std::hash<std::string>()(v.s)); break;
+        default: mix(std::hash<int64_t>()(v.i)); break;
+    }
+    return h;
+}
+
+// Rows already kept, by the values that make them distinct (exact values: "abc" and "ABC" differ).
+class SeenRows {
+public:
+    // False when an equal combination was seen before; otherwise remembers it.
+    bool Add(Record values) { return m_seen.insert(std::move(values)).second; }
+
+private:
+    struct Hash {
+        size_t operator()(const Record& r) const {
+            size_t h = r.size();
+            for (const Value& v : r) h = h * 1000003u ^ HashValue(v);
+            return h;
+        }
+    };
+    std::unordered_set<Record, Hash> m_seen;
+};
+
+Record Pick(const Record& record, const std::vector<int>& fields) {
+    Record picked;
+    picked.reserve(fields.size());
+    for (int field : fields) picked.push_back(record[static_cast<size_t>(field)]);
+    return picked;
+}
+
+Record Project(const SelectPlan& plan, const Record& record, const ExpressionRow& row) {
+    Record values;
+    values.reserve(plan.columns.size());
+    for (const SelectColumn& column : plan.columns) {
+        values.push_back(column.sourceField >= 0 ? record[static_cast<size_t>(column.sourceField)]
+                                                 : column.expression.Evaluate(row));
+    }
+    return values;
+}
+
+Record SortKey(const SelectPlan& plan, const Record& record, const Record& values) {
+    Record key;
+    key.reserve(plan.order.size());
+    for (const SelectSortKey& sort : plan.order) {
+        key.push_back(sort.column >= 0 ? values[static_cast<size_t>(sort.column)]
+                                       : record[static_cast<size_t>(sort.sourceField)]);
+    }
+    return key;
+}
+
+void SortAndCut(const SelectPlan& plan, std::vector<SelectRow>& rows) {
+    if (!plan.order.empty()) {
+        std::vector<bool> descending;
+        for (const SelectSortKey& sort : plan.order) descending.push_back(sort.descending);
+        ResultOrder order(std::move(descending));
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&order](const SelectRow& a, const SelectRow& b) { return order.Compare(a.key, b.key) < 0; });
+    }
+    if (!plan.top) return;
+    const int64_t size = static_cast<int64_t>(rows.size());
+    const int64_t begin = std::clamp<int64_t>(plan.top->first.value_or(1) - 1, 0, size);
+    const int64_t count = std::clamp<int64_t>(plan.top->count, 0, size - begin);
+    rows.erase(rows.begin() + begin + count, rows.end());
+    rows.erase(rows.begin(), rows.begin() + begin);
+}
+
+}  // namespace
+
+Record SortKeyOfRecord(const SelectPlan& plan, const Record& record) {
+    if (plan.wholeRecord) return SortKey(plan, record, record);
+    RecordRow row(&record);
+    return SortKey(plan, record, Project(plan, record, row));
+}
+
+std::vector<SelectRow> ScanSelect(const SelectPlan& plan, bool project) {
+    StoredTable& table = *plan.table;
+    const bool blobs = plan.readsBlobs || (project && plan.columnsReadBlobs);
+    const bool keepValues = project || plan.distinct;
+    std::vector<SelectRow> rows;
+    SeenRows seenGroups, seenValues;
+    std::unique_ptr<TableCursor> cursor = table.NewCursor(-1);
+    for (bool more = cursor->First(); more; more = cursor->Next()) {
+        const RecordRef ref = cursor->Current();
+        const Record record = table.Read(ref, blobs);
+        RecordRow row(&record);
+        if (!plan.where.IsEmpty() && !plan.where.IsTrue(row)) continue;
+        Record values = keepValues ? Project(plan, record, row) : Record();
+        if (!plan.groupFields.empty() && !seenGroups.Add(Pick(record, plan.groupFields))) continue;
+        if (plan.distinct && !seenValues.Add(values)) continue;
+        if (!plan.having.IsEmpty() && !plan.having.IsTrue(row)) continue;
+        SelectRow kept;
+        kept.ref = ref;
+        // Without projection the result shows the records themselves: column i is field i.
+        kept.key = SortKey(plan, record, keepValues ? values : record);
+        if (project) kept.values = std::move(values);
+        rows.push_back(std::move(kept));
+    }
+    SortAndCut(plan, rows);
+    return rows;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,65 @@
+// The parsed form of one SELECT statement, before its names are bound to a table (SelectParser makes
+// it; SelectCompiler binds and runs it). Expressions stay in their parsed form (ExpressionSyntax).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/sql/ExpressionSyntax.h"
+
+namespace quorvane {
+
+// Where a name or clause was written, for error texts.
+struct SqlPlace {
+    std::string text;  // the token's text
+    int line = 0;
+    int column = 0;
+};
+
+struct SelectItem {
+    enum class Kind : uint8_t { kAllColumns, kTableColumns, kExpression };
+    Kind kind = Kind::kExpression;
+    std::string table;            // kTableColumns: the table or alias before ".*"
+    ExpressionSyntaxPtr expression;
+    std::string alias;            // empty when none was written
+    SqlPlace place;
+};
+
+struct SelectTop {
+    int64_t count = 0;
+    std::optional<int64_t> first;  // the row the result begins with, counted from 1
+};
+
+struct SelectTableRef {
+    std::string database;  // written as database.table; empty when not
+    std::string name;
+    std::string alias;     // empty when none was written
+    bool memory = false;   // MEMORY name
+    std::string password;  // PASSWORD 'text'
+    SqlPlace place;
+};
+
+struct SelectOrderItem {
+    std::string table;  // the qualifier of a name, empty when none
+    std::string name;   // empty for a position
+    int position = 0;   // from 1, when the item is a select-list position
+    bool descending = false;
+    SqlPlace place;
+};
+
+struct SelectStatement {
+    bool distinct = false;
+    std::optional<SelectTop> top;
+    std::vector<SelectItem> items;
+    std::optional<SelectTableRef> into;
+    std::vector<SelectTableRef> from;
+    ExpressionSyntaxPtr where;
+    std::vector<SelectOrderItem> groupBy;  // names only
+    ExpressionSyntaxPtr having;
+    std::vector<SelectOrderItem> orderBy;
+    SqlPlace start;  // the SELECT keyword
+};
+
+}  // namespace quorvane
