@@ -16,7 +16,9 @@ constexpr uint16_t kFreeLength = 2;
 constexpr uint32_t kCountSize = 2;
 constexpr int16_t kOwnPagesBlobNo = -1;
 
-[[noreturn]] void ThrowNotFound() { throw EABSException(native::kCannotFindBlobField, "Cannot find blob field"); }
+[[noreturn]] void ThrowNotFound() {
+    throw EABSException(native::kCannotFindBlobField, "Cannot find blob field");
+}
 
 int ComparePages(const uint8_t* keyA, const uint8_t*, const uint8_t* keyB, const uint8_t*) {
     int32_t a = LoadLE<int32_t>(keyA), b = LoadLE<int32_t>(keyB);
@@ -258,7 +260,8 @@ void BlobPages::Erase(const BlobRef& ref) {
     PageRef page = LoadBlobPage(ref.page);
     std::vector<BlobEntry> entries;
     if (!ParseBlobPage(page->Data(), dataSize, entries)) ThrowNotFound();
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const BlobEntry& e) { return e.header.blobNo == ref.blobNo; });
+    auto it =
+        std::find_if(entries.begin(), entries.end(), [&](const BlobEntry& e) { return e.header.blobNo == ref.blobNo; });
     if (it == entries.end()) ThrowNotFound();
     const uint32_t length = static_cast<uint32_t>(BlobEntryHeader::kSize + it->header.storedLength);
     const uint32_t end = dataSize - BlobPageFreeSpace(entries, dataSize);

@@ -93,7 +93,7 @@ private:
 
     PageStore& m_pages;
     BTree m_index;
-    std::map<uint32_t, uint16_t> m_free;              // shared page -> free bytes
+    std::map<uint32_t, uint16_t> m_free;               // shared page -> free bytes
     std::set<std::pair<uint16_t, uint32_t>> m_byFree;  // (free bytes, page), for the best fit
 };
 

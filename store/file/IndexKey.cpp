@@ -62,7 +62,9 @@ void EncodeRecordRef(const RecordRef& ref, uint8_t* out) {
     StoreLE<uint16_t>(out + 4, ref.slot);
 }
 
-RecordRef DecodeRecordRef(const uint8_t* in) { return RecordRef{LoadLE<uint32_t>(in), LoadLE<uint16_t>(in + 4)}; }
+RecordRef DecodeRecordRef(const uint8_t* in) {
+    return RecordRef{LoadLE<uint32_t>(in), LoadLE<uint16_t>(in + 4)};
+}
 
 IndexKey::IndexKey(const RecordFormat& format, const IndexDef& index) : m_format(format) {
     uint32_t offset = 0;
@@ -107,14 +109,29 @@ IndexKey::IndexKey(const RecordFormat& format, const IndexDef& index) : m_format
             case StorageType::kUInt32:
                 c.kind = Kind::kUnsigned;
                 break;
-            case StorageType::kSingle: c.kind = Kind::kSingle; break;
-            case StorageType::kDouble: c.kind = Kind::kDouble; break;
-            case StorageType::kExtended: c.kind = Kind::kExtended; break;
-            case StorageType::kDateTime: c.kind = Kind::kDateTime; break;
-            case StorageType::kBoolean: c.kind = Kind::kBoolean; break;
-            case StorageType::kBytes: c.kind = Kind::kBytes; break;
-            case StorageType::kVarBytes: c.kind = Kind::kVarBytes; break;
-            default: break;
+            case StorageType::kSingle:
+                c.kind = Kind::kSingle;
+                break;
+            case StorageType::kDouble:
+                c.kind = Kind::kDouble;
+                break;
+            case StorageType::kExtended:
+                c.kind = Kind::kExtended;
+                break;
+            case StorageType::kDateTime:
+                c.kind = Kind::kDateTime;
+                break;
+            case StorageType::kBoolean:
+                c.kind = Kind::kBoolean;
+                break;
+            case StorageType::kBytes:
+                c.kind = Kind::kBytes;
+                break;
+            case StorageType::kVarBytes:
+                c.kind = Kind::kVarBytes;
+                break;
+            default:
+                break;
         }
         if (c.valueWidth == 0) c.valueWidth = c.fieldWidth;
         m_anyCuts = m_anyCuts || c.cuts;

@@ -68,8 +68,19 @@ public:
     BTreeComparator Comparator() const;
 
 private:
-    enum class Kind : uint8_t { kText, kWideText, kSigned, kUnsigned, kSingle, kDouble, kExtended, kDateTime,
-                                kBoolean, kBytes, kVarBytes };
+    enum class Kind : uint8_t {
+        kText,
+        kWideText,
+        kSigned,
+        kUnsigned,
+        kSingle,
+        kDouble,
+        kExtended,
+        kDateTime,
+        kBoolean,
+        kBytes,
+        kVarBytes
+    };
     struct Column {
         int field = 0;
         Kind kind = Kind::kText;
@@ -77,7 +88,7 @@ private:
         uint32_t valueWidth = 0;  // bytes after the null byte
         uint32_t chars = 0;       // characters kept (strings)
         uint32_t fieldWidth = 0;
-        bool cuts = false;        // a "value was cut" byte follows the text
+        bool cuts = false;  // a "value was cut" byte follows the text
         bool descending = false;
         bool caseInsensitive = false;
     };

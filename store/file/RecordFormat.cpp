@@ -19,8 +19,24 @@ namespace {
 constexpr int64_t kMsPerDay = 86400000;
 
 // How a storage type holds its value; the codec and the normaliser switch on this.
-enum class Codec { kText, kWideText, kSigned, kUnsigned, kSingle, kDouble, kExtended, kCurrency, kDate, kTime,
-                   kDateTime, kBoolean, kBytes, kVarBytes, kMemo, kBlob };
+enum class Codec {
+    kText,
+    kWideText,
+    kSigned,
+    kUnsigned,
+    kSingle,
+    kDouble,
+    kExtended,
+    kCurrency,
+    kDate,
+    kTime,
+    kDateTime,
+    kBoolean,
+    kBytes,
+    kVarBytes,
+    kMemo,
+    kBlob
+};
 
 struct CodecRow {
     StorageType storage;
@@ -66,7 +82,9 @@ const CodecRow& RowOf(StorageType storage) {
     throw EABSException(native::kInvalidFieldValue, Format("Invalid value for field '%s'", field.name.c_str()));
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 bool ParseInteger(const std::string& text, int64_t& out) {
     if (text.empty()) return false;

@@ -13,7 +13,9 @@ namespace {
 constexpr uint16_t kPageKeyLength = 4;
 constexpr uint16_t kCountLength = 2;
 
-[[noreturn]] void ThrowNotFound() { throw EABSException(native::kRecordNotFound, "Record not found"); }
+[[noreturn]] void ThrowNotFound() {
+    throw EABSException(native::kRecordNotFound, "Record not found");
+}
 }  // namespace
 
 uint32_t RecordPageCapacity(uint32_t dataSize, uint32_t recordWidth) {
@@ -233,8 +235,8 @@ void RecordPages::Check(std::vector<std::string>& faults) {
     for (const auto& [pageNo, count] : IndexEntries()) {
         PageRef page = m_pages.ReadPage(pageNo);
         if (page->Type() != PageType::kTableRecord || page->TableNumber() != m_tableNumber) {
-            faults.push_back(Format("Record page %u: type %d, table %d, expected a record page of table %d",
-                                    pageNo, static_cast<int>(page->Type()), page->TableNumber(), m_tableNumber));
+            faults.push_back(Format("Record page %u: type %d, table %d, expected a record page of table %d", pageNo,
+                                    static_cast<int>(page->Type()), page->TableNumber(), m_tableNumber));
             continue;
         }
         uint32_t used = m_layout.CountUsed(page->Data());

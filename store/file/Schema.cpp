@@ -61,8 +61,8 @@ constexpr std::array<TypeAlias, 6> kTypeAliases{{
 // Record width per storage type: a fixed width, or size + 1 (times 2 for wide strings).
 struct WidthRow {
     StorageType storage;
-    uint32_t fixed;       // 0: depends on the size
-    uint32_t perChar;     // bytes per character for sized types
+    uint32_t fixed;    // 0: depends on the size
+    uint32_t perChar;  // bytes per character for sized types
 };
 constexpr std::array<WidthRow, 24> kWidthTable{{
     {StorageType::kFixedString, 0, 1}, {StorageType::kFixedWideString, 0, 2},
@@ -85,7 +85,9 @@ const TypeRow* RowOf(FieldType type) {
     return nullptr;
 }
 
-bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool SameName(const std::string& a, const std::string& b) {
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
 
 std::vector<std::string> SplitFieldList(const std::string& list) {
     std::vector<std::string> names;

@@ -217,18 +217,42 @@ std::shared_ptr<Store> Store::Open(FileSystem& fs, const std::string& path, cons
     return store;
 }
 
-bool Store::IsReadOnly() const { return m_impl->pages->IsReadOnly(); }
-bool Store::IsEncrypted() const { return m_impl->pages->IsEncrypted(); }
-bool Store::NeedsRepair() const { return m_impl->pages->NeedsRepair(); }
-double Store::FileVersion() const { return m_impl->pages->FileVersion(); }
-uint8_t Store::CipherCode() const { return m_impl->pages->CipherCode(); }
-uint16_t Store::PageSize() const { return static_cast<uint16_t>(m_impl->pages->PageSize()); }
-uint16_t Store::ExtentPageCount() const { return m_impl->pages->ExtentPageCount(); }
-uint32_t Store::MaxConnections() const { return m_impl->pages->MaxConnections(); }
-const std::string& Store::Path() const { return m_impl->path; }
-const std::string& Store::Password() const { return m_impl->pages->Password(); }
-PageManager& Store::Pages() { return *m_impl->pages; }
-std::recursive_mutex& Store::Mutex() { return m_impl->mutex; }
+bool Store::IsReadOnly() const {
+    return m_impl->pages->IsReadOnly();
+}
+bool Store::IsEncrypted() const {
+    return m_impl->pages->IsEncrypted();
+}
+bool Store::NeedsRepair() const {
+    return m_impl->pages->NeedsRepair();
+}
+double Store::FileVersion() const {
+    return m_impl->pages->FileVersion();
+}
+uint8_t Store::CipherCode() const {
+    return m_impl->pages->CipherCode();
+}
+uint16_t Store::PageSize() const {
+    return static_cast<uint16_t>(m_impl->pages->PageSize());
+}
+uint16_t Store::ExtentPageCount() const {
+    return m_impl->pages->ExtentPageCount();
+}
+uint32_t Store::MaxConnections() const {
+    return m_impl->pages->MaxConnections();
+}
+const std::string& Store::Path() const {
+    return m_impl->path;
+}
+const std::string& Store::Password() const {
+    return m_impl->pages->Password();
+}
+PageManager& Store::Pages() {
+    return *m_impl->pages;
+}
+std::recursive_mutex& Store::Mutex() {
+    return m_impl->mutex;
+}
 
 std::vector<std::string> Store::TableNames() {
     OperationScope scope(*m_impl, false);
@@ -353,7 +377,9 @@ void Store::Rollback() {
     m_impl->AbortTransaction();
 }
 
-bool Store::InTransaction() const { return m_impl->inTransaction; }
+bool Store::InTransaction() const {
+    return m_impl->inTransaction;
+}
 
 void Store::TruncateFreeTail() {
     OperationScope scope(*m_impl, true);

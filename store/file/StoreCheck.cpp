@@ -36,7 +36,9 @@ public:
     }
 
 private:
-    void Fault(const std::string& table, const std::string& text) { m_faults.push_back("Table '" + table + "': " + text); }
+    void Fault(const std::string& table, const std::string& text) {
+        m_faults.push_back("Table '" + table + "': " + text);
+    }
     void Reach(const std::vector<uint32_t>& pages) { m_reached.insert(pages.begin(), pages.end()); }
 
     // Every page of a tree, found by descending from its root.
@@ -82,8 +84,9 @@ private:
         for (const auto& [page, count] : t.records->IndexEntries()) m_reached.insert(page);
         for (const auto& [page, blobs] : sharedBlobs) m_reached.insert(page);
         if (t.counters.recordCount != t.records->RecordTotal())
-            Fault(entry.name, Format("the counters file says %u records, the record pages hold %llu",
-                                     t.counters.recordCount, static_cast<unsigned long long>(t.records->RecordTotal())));
+            Fault(entry.name,
+                  Format("the counters file says %u records, the record pages hold %llu", t.counters.recordCount,
+                         static_cast<unsigned long long>(t.records->RecordTotal())));
 
         std::vector<RecordRef> refs;
         for (auto ref = t.records->First(); ref; ref = t.records->After(*ref)) {
@@ -113,7 +116,8 @@ private:
                 }
                 t.blobs->Read(field, *blob);
             } catch (const std::exception& e) {
-                Fault(t.entry.name, Format("record %u/%u: field '%s': %s", ref.page, ref.slot, field.name.c_str(), e.what()));
+                Fault(t.entry.name,
+                      Format("record %u/%u: field '%s': %s", ref.page, ref.slot, field.name.c_str(), e.what()));
             }
         }
     }
@@ -135,8 +139,8 @@ private:
             }
             std::vector<uint8_t> expected = t.KeyOf(index, t.ReadStored(ref).data());
             if (!std::equal(expected.begin(), expected.end(), cursor.Key()))
-                Fault(t.entry.name, Format("index '%s' holds a stale key for record %u/%u", def.name.c_str(), ref.page,
-                                           ref.slot));
+                Fault(t.entry.name,
+                      Format("index '%s' holds a stale key for record %u/%u", def.name.c_str(), ref.page, ref.slot));
         }
         std::sort(found.begin(), found.end());
         if (std::adjacent_find(found.begin(), found.end()) != found.end())

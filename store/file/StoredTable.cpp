@@ -11,13 +11,15 @@ namespace quorvane {
 
 namespace {
 
-int CompareRefs(const RecordRef& a, const RecordRef& b) { return a < b ? -1 : (a == b ? 0 : 1); }
+int CompareRefs(const RecordRef& a, const RecordRef& b) {
+    return a < b ? -1 : (a == b ? 0 : 1);
+}
 
 // The next automatic value after `last`: the increment added, or the restart value when the field
 // cycles past its maximum.
 int64_t NextAutoIncValue(const FieldDef& field, int64_t last) {
-    const int64_t storageMax =
-        field.Storage() == StorageType::kInt64 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int32_t>::max();
+    const int64_t storageMax = field.Storage() == StorageType::kInt64 ? std::numeric_limits<int64_t>::max()
+                                                                      : std::numeric_limits<int32_t>::max();
     const int64_t max = std::min(field.autoMax, storageMax);
     const int64_t increment = field.autoIncrement > 0 ? field.autoIncrement : 1;
     if (last <= max - increment) return last + increment;
@@ -135,8 +137,8 @@ namespace {
 
 // What one insertion or update will write, worked out before anything is written.
 struct PreparedRecord {
-    Record values;                          // normalised, automatic values assigned
-    std::vector<uint8_t> stored;            // blob references still to be set
+    Record values;                           // normalised, automatic values assigned
+    std::vector<uint8_t> stored;             // blob references still to be set
     std::vector<std::vector<uint8_t>> keys;  // one per index
     std::vector<int64_t> autoIncLast;
 };
@@ -180,15 +182,23 @@ PreparedRecord Prepare(TableCore& t, const Record& record, const RecordRef* upda
     return p;
 }
 
-void SaveCounters(TableCore& t) { t.counters.Write(t.Pages(), t.entry.countersPage); }
+void SaveCounters(TableCore& t) {
+    t.counters.Write(t.Pages(), t.entry.countersPage);
+}
 
 }  // namespace
 
 StoredTable::StoredTable() : m_impl(std::make_unique<Impl>()) {}
 
-const std::string& StoredTable::Name() const { return m_impl->entry.name; }
-const TableSchema& StoredTable::Schema() const { return m_impl->metadata.schema; }
-int32_t StoredTable::TableNumber() const { return m_impl->entry.tableNumber; }
+const std::string& StoredTable::Name() const {
+    return m_impl->entry.name;
+}
+const TableSchema& StoredTable::Schema() const {
+    return m_impl->metadata.schema;
+}
+int32_t StoredTable::TableNumber() const {
+    return m_impl->entry.tableNumber;
+}
 
 uint32_t StoredTable::RecordCount() {
     auto owner = m_impl->Lock();
@@ -219,7 +229,8 @@ Record StoredTable::Read(const RecordRef& ref, bool withBlobs) {
         if (!blob) continue;
         const FieldDef& field = t.Schema().fields[f];
         std::string bytes = t.blobs->Read(field, *blob);
-        record[f] = field.Storage() == StorageType::kBlob ? Value::Bytes(std::move(bytes)) : Value::String(std::move(bytes));
+        record[f] =
+            field.Storage() == StorageType::kBlob ? Value::Bytes(std::move(bytes)) : Value::String(std::move(bytes));
     }
     return record;
 }
@@ -284,8 +295,8 @@ void StoredTable::Update(const RecordRef& ref, Record& record) {
             std::vector<uint8_t> oldKey = t.KeyOf(static_cast<int>(i), old.data());
             if (oldKey == p.keys[i]) continue;
             if (!t.trees[i]->Erase(oldKey.data(), value))
-                throw EABSException(native::kIndexIntegrity,
-                                    Format("Index integrity violated. PageNo=%u EntryNo=%d", t.trees[i]->RootPage(), -1));
+                throw EABSException(native::kIndexIntegrity, Format("Index integrity violated. PageNo=%u EntryNo=%d",
+                                                                    t.trees[i]->RootPage(), -1));
             t.trees[i]->Insert(p.keys[i].data(), value);
         }
         t.records->Write(ref, p.stored.data());
@@ -310,8 +321,8 @@ void StoredTable::Delete(const RecordRef& ref) {
         for (size_t i = 0; i < t.trees.size(); ++i) {
             std::vector<uint8_t> key = t.KeyOf(static_cast<int>(i), old.data());
             if (!t.trees[i]->Erase(key.data(), value))
-                throw EABSException(native::kIndexIntegrity,
-                                    Format("Index integrity violated. PageNo=%u EntryNo=%d", t.trees[i]->RootPage(), -1));
+                throw EABSException(native::kIndexIntegrity, Format("Index integrity violated. PageNo=%u EntryNo=%d",
+                                                                    t.trees[i]->RootPage(), -1));
         }
         for (size_t f = 0; f < t.format->FieldCount(); ++f)
             if (t.format->IsBlob(f))

@@ -16,7 +16,9 @@ private:
     OperationScope m_scope;
 };
 
-int CompareRefs(const RecordRef& a, const RecordRef& b) { return a < b ? -1 : (a == b ? 0 : 1); }
+int CompareRefs(const RecordRef& a, const RecordRef& b) {
+    return a < b ? -1 : (a == b ? 0 : 1);
+}
 
 }  // namespace
 
@@ -56,7 +58,9 @@ bool PhysicalCursor::GoTo(const RecordRef& ref) {
     return Land(m_t.records->Exists(ref) ? std::optional<RecordRef>(ref) : std::nullopt);
 }
 
-bool PhysicalCursor::Seek(const Record&) { return First(); }
+bool PhysicalCursor::Seek(const Record&) {
+    return First();
+}
 
 // ---- IndexCursor -------------------------------------------------------------------------------
 
@@ -85,14 +89,16 @@ void IndexCursor::LoadGroup() {
         if (walker.Seek(at.key.data(), value)) {
             while (walker.Prior() && key.TiedThrough(walker.Key(), at.key.data(), column))
                 before.push_back({DecodeRecordRef(walker.Value()),
-                                  std::vector<uint8_t>(walker.Key(), walker.Key() + key.Length()), {}});
+                                  std::vector<uint8_t>(walker.Key(), walker.Key() + key.Length()),
+                                  {}});
         }
         m_group.assign(before.rbegin(), before.rend());
         m_group.push_back(at);
         if (walker.Seek(at.key.data(), value)) {
             while (walker.Next() && key.TiedThrough(walker.Key(), at.key.data(), column))
                 m_group.push_back({DecodeRecordRef(walker.Value()),
-                                   std::vector<uint8_t>(walker.Key(), walker.Key() + key.Length()), {}});
+                                   std::vector<uint8_t>(walker.Key(), walker.Key() + key.Length()),
+                                   {}});
         }
     } else {
         m_group.push_back(at);
@@ -157,7 +163,8 @@ bool IndexCursor::SeekTarget(const Target& target, bool& exact) {
         }
     }
     if (!Land(true)) return false;
-    exact = target.ref && m_group[m_pos].ref == *target.ref && key.Compare(m_group[m_pos].key.data(), target.key.data()) == 0;
+    exact = target.ref && m_group[m_pos].ref == *target.ref &&
+            key.Compare(m_group[m_pos].key.data(), target.key.data()) == 0;
     return true;
 }
 

@@ -121,7 +121,7 @@ TEST_F(BlobPagesTest, CompressedBlobsStoreTheBlockStream) {
     EXPECT_GE(ref.blobNo, 0);  // compresses into a shared page
     PageRef page = m_pages.ReadPage(ref.page);
     const uint8_t* entry = page->Data() + 2;
-    EXPECT_EQ(LoadLE<uint32_t>(entry + 2), 3u);           // blocks of 102400, 102400, 46000
+    EXPECT_EQ(LoadLE<uint32_t>(entry + 2), 3u);            // blocks of 102400, 102400, 46000
     EXPECT_EQ(LoadLE<uint64_t>(entry + 14), text.size());  // length before compression
     EXPECT_LT(LoadLE<uint64_t>(entry + 6), 4056u);
     EXPECT_EQ(m_blobs.Read(zlib, ref), text);

@@ -59,13 +59,13 @@ protected:
 TEST_F(BlobStoreTest, EverySizeReadsBackAfterReopen) {
     const std::vector<Record> rows = {
         Row(1, "short memo"),
-        Row(2, Text(4000, 1)),                  // still fits a shared page
-        Row(3, Text(4100, 2)),                  // pages of its own
-        Row(4, Text(300000, 3)),                // many pages
-        Row(5, {}, std::string(250000, 'z')),   // compresses to a shared page
-        Row(6, {}, Text(60000, 4)),             // compressed, yet pages of its own
+        Row(2, Text(4000, 1)),                 // still fits a shared page
+        Row(3, Text(4100, 2)),                 // pages of its own
+        Row(4, Text(300000, 3)),               // many pages
+        Row(5, {}, std::string(250000, 'z')),  // compresses to a shared page
+        Row(6, {}, Text(60000, 4)),            // compressed, yet pages of its own
         Row(7, {}, {}, std::string("\0\1\2\0", 4)),
-        Row(8, {}),                             // all null
+        Row(8, {}),  // all null
     };
     std::vector<RecordRef> refs;
     for (Record r : rows) refs.push_back(m_table->Insert(r));
@@ -81,7 +81,10 @@ TEST_F(BlobStoreTest, UpdatesMoveBlobsBetweenSizesWithoutLeaking) {
     Record r = Row(1, "small");
     RecordRef ref = m_table->Insert(r);
     const std::vector<std::pair<std::string, std::string>> steps = {
-        {Text(20000, 1), "p"}, {"tiny", Text(30000, 2)}, {"", ""}, {Text(5000, 3), std::string(100000, 'q')},
+        {Text(20000, 1), "p"},
+        {"tiny", Text(30000, 2)},
+        {"", ""},
+        {Text(5000, 3), std::string(100000, 'q')},
         {Text(5000, 3), std::string(100000, 'q')},  // unchanged
         {"x", "y"},
     };

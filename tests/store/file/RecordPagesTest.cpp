@@ -22,13 +22,12 @@ TEST(RecordPageCapacity, Table) {
         uint32_t pageSize, width, capacity;
     };
     const Case cases[] = {
-        {4096, 100, 40},    // (4055) / 100.125 = 40.5
-        {4096, 4100, 0},    // larger than the data area
-        {4096, 4054, 1},    // one slot and its bitmap byte
-        {4096, 4055, 0},    // (D - 1) / (w + 0.125) just below 1
-        {4096, 1, 3604},    // 4055 / 1.125
-        {8192, 100, 81},
-        {512, 23, 20},
+        {4096, 100, 40},  // (4055) / 100.125 = 40.5
+        {4096, 4100, 0},  // larger than the data area
+        {4096, 4054, 1},  // one slot and its bitmap byte
+        {4096, 4055, 0},  // (D - 1) / (w + 0.125) just below 1
+        {4096, 1, 3604},  // 4055 / 1.125
+        {8192, 100, 81}, {512, 23, 20},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RecordPageCapacity(c.pageSize - 40, c.width), c.capacity) << c.pageSize << "/" << c.width;
@@ -44,7 +43,8 @@ protected:
     static constexpr uint32_t kWidth = 100;
     static constexpr int32_t kTable = 77;
 
-    RecordPagesTest() : m_pages(4096), m_root(BTree::Create(m_pages, 4, -1)), m_records(m_pages, m_root, kWidth, kTable) {
+    RecordPagesTest()
+        : m_pages(4096), m_root(BTree::Create(m_pages, 4, -1)), m_records(m_pages, m_root, kWidth, kTable) {
         m_records.Load();
     }
 
@@ -86,8 +86,8 @@ TEST_F(RecordPagesTest, FillsFortyRecordsPerPageThenTakesANewPage) {
     PageRef page = m_pages.ReadPage(refs[0].page);
     EXPECT_EQ(page->Type(), PageType::kTableRecord);
     EXPECT_EQ(page->TableNumber(), kTable);
-    EXPECT_EQ(page->Data()[0], 0xFF);  // slots 0-7 in use
-    EXPECT_EQ(page->Data()[4], 0xFF);  // slots 32-39
+    EXPECT_EQ(page->Data()[0], 0xFF);                                // slots 0-7 in use
+    EXPECT_EQ(page->Data()[4], 0xFF);                                // slots 32-39
     EXPECT_EQ(LoadLE<uint32_t>(page->Data() + 5 + 3 * kWidth), 3u);  // slot 3 after the 5-byte bitmap
     for (uint32_t i = 0; i < refs.size(); ++i) EXPECT_EQ(ReadNumber(refs[i]), i);
     // The record-page index holds each page with its count.

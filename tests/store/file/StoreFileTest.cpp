@@ -21,7 +21,9 @@ TableSchema Wide() {
     return s;
 }
 
-uint64_t FileSize(FileSystem& fs, const std::string& path) { return fs.Open(path, OpenMode::kReadOnly)->Size(); }
+uint64_t FileSize(FileSystem& fs, const std::string& path) {
+    return fs.Open(path, OpenMode::kReadOnly)->Size();
+}
 
 class StoreFileTest : public StoreFileFixture {
 protected:

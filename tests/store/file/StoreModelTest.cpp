@@ -29,10 +29,10 @@ TableSchema ModelSchema() {
                 MakeField("Flag", FieldType::kBoolean),    MakeField("No", FieldType::kAutoInc),
                 MakeField("Note", FieldType::kMemo)};
     s.indexes = {
-        MakeIndexDef("NameDay", "Name;Day", "Day"),           // cut strings (40 > 20) and a descending column
-        MakeIndexDef("CodeName", "Code;Name", "", "Code"),    // case-insensitive first column, cut second
-        MakeIndexDef("Day", "Day"),                           // many nulls and duplicates
-        MakeIndexDef("No", "No", "No", "", true),             // unique, descending
+        MakeIndexDef("NameDay", "Name;Day", "Day"),         // cut strings (40 > 20) and a descending column
+        MakeIndexDef("CodeName", "Code;Name", "", "Code"),  // case-insensitive first column, cut second
+        MakeIndexDef("Day", "Day"),                         // many nulls and duplicates
+        MakeIndexDef("No", "No", "No", "", true),           // unique, descending
         MakeIndexDef("FlagNum", "Flag;Num", "Num", "Flag"),
     };
     return s;
@@ -46,8 +46,9 @@ public:
 
     Record Make() {
         // Names share long beginnings, so that many keys tie on their first 20 characters.
-        static const char* kStems[] = {"Department of Justice Office ", "Department of Justice office ",
-                                       "Smith", "smith", "Jones", "Abcdefghijklmnopqrst"};
+        static const char* kStems[] = {
+            "Department of Justice Office ", "Department of Justice office ", "Smith", "smith", "Jones",
+            "Abcdefghijklmnopqrst"};
         static const char* kCodes[] = {"ab", "AB", "Ab", "x", "yy", "Zed"};
         Record r(kFieldCount);
         if (Below(10) != 0) {
@@ -60,7 +61,9 @@ public:
         r[kNum] = Value::Integer(static_cast<int64_t>(Below(50)) - 25);
         if (Below(4) != 0) r[kFlag] = Value::Boolean(Below(2) != 0);
         uint32_t size = Below(20);
-        if (size >= 8) r[kNote] = Value::String(std::string(1 + Below(size >= 18 ? 9000 : 400), static_cast<char>('a' + Below(26))));
+        if (size >= 8)
+            r[kNote] =
+                Value::String(std::string(1 + Below(size >= 18 ? 9000 : 400), static_cast<char>('a' + Below(26))));
         return r;
     }
 
@@ -166,7 +169,8 @@ protected:
         for (const auto& [ref, record] : m_model) {
             int c = m_table->CompareInIndex(index, record, ref, before, at);
             if (c > 0 && (!next || m_table->CompareInIndex(index, record, ref, m_model[*next], *next) < 0)) next = ref;
-            if (c < 0 && (!prior || m_table->CompareInIndex(index, record, ref, m_model[*prior], *prior) > 0)) prior = ref;
+            if (c < 0 && (!prior || m_table->CompareInIndex(index, record, ref, m_model[*prior], *prior) > 0))
+                prior = ref;
         }
         ASSERT_EQ(forward->Next(), next.has_value());
         if (next) EXPECT_EQ(forward->Current(), *next);
@@ -213,7 +217,8 @@ TEST_P(StoreModelTest, RandomChangesMatchTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreModelTest,
-                         ::testing::Values(ModelParams{"plain", "", 5, 7000}, ModelParams{"encrypted", "model", 4, 2500}),
+                         ::testing::Values(ModelParams{"plain", "", 5, 7000},
+                                           ModelParams{"encrypted", "model", 4, 2500}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

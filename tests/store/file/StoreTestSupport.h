@@ -15,7 +15,9 @@
 
 namespace quorvane {
 // Readable references in test failures.
-inline void PrintTo(const RecordRef& ref, std::ostream* os) { *os << ref.page << "/" << ref.slot; }
+inline void PrintTo(const RecordRef& ref, std::ostream* os) {
+    *os << ref.page << "/" << ref.slot;
+}
 }  // namespace quorvane
 
 namespace quorvane::tabletest {
@@ -31,7 +33,8 @@ inline FieldDef MakeField(const std::string& name, FieldType type, uint32_t size
 // A store file on an in-memory file system, created in the constructor.
 class StoreFileFixture : public ::testing::Test {
 protected:
-    explicit StoreFileFixture(std::string password = {}) : m_fs(NewMemoryFileSystem()), m_password(std::move(password)) {
+    explicit StoreFileFixture(std::string password = {})
+        : m_fs(NewMemoryFileSystem()), m_password(std::move(password)) {
         StoreCreateOptions options;
         options.password.password = m_password;
         Store::CreateFile(*m_fs, m_path, options);

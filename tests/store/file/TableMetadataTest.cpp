@@ -25,8 +25,8 @@ FieldDef Field(const std::string& name, FieldType type, uint32_t size = 0) {
 TableMetadata Sample() {
     TableMetadata m;
     m.schema.fields = {Field("REFERRER", FieldType::kString, 50), Field("REFERDATE", FieldType::kDate),
-                       Field("RECNO", FieldType::kAutoInc), Field("DISPOS", FieldType::kMemo),
-                       Field("VITAL#", FieldType::kString, 40), Field("Amount", FieldType::kCurrency)};
+                       Field("RECNO", FieldType::kAutoInc),       Field("DISPOS", FieldType::kMemo),
+                       Field("VITAL#", FieldType::kString, 40),   Field("Amount", FieldType::kCurrency)};
     for (size_t i = 0; i < m.schema.fields.size(); ++i) m.schema.fields[i].fieldNo = static_cast<int32_t>(i + 1);
     m.schema.fields[2].autoIncrement = 5;
     m.schema.fields[2].autoInitial = 100;
@@ -117,7 +117,7 @@ TEST(TableMetadata, FieldAndIndexLayout) {
     EXPECT_EQ(b[at + 5], 1);                // declared: STRING
     EXPECT_EQ(LoadLE<uint32_t>(&b[at + 6]), 9u);
     at += 10;
-    EXPECT_EQ(LoadLE<int64_t>(&b[at]), 1);                                      // increment
+    EXPECT_EQ(LoadLE<int64_t>(&b[at]), 1);                                         // increment
     EXPECT_EQ(LoadLE<int64_t>(&b[at + 24]), std::numeric_limits<int64_t>::max());  // maximum
     at += 32;
     EXPECT_EQ(b[at], 0);      // not cycled
