@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <random>
 
 #include "store/common/Errors.h"
@@ -76,6 +77,7 @@ struct ModelParams {
     const char* password;
     int phases;
     int opsPerPhase;
+    friend void PrintTo(const ModelParams& p, std::ostream* os) { *os << p.label; }
 };
 
 class StoreModelTest : public StoreFileFixture, public ::testing::WithParamInterface<ModelParams> {

@@ -93,7 +93,7 @@ TEST_F(StoreTest, TableListErrors) {
 
 TEST_F(StoreTest, CreateTableRefusals) {
     TableSchema big;
-    big.fields = {MakeField("Big", FieldType::kString, 4099)};  // 4100 bytes: no room in a 4096-byte page
+    big.fields = {MakeField("Big", FieldType::kString, 4098)};  // 1 + 4099 = 4100 bytes a record
     EXPECT_EQ(NativeCodeOf([&] { m_store->CreateTable("Big", big); }), native::kRecordTooLarge);
     TableSchema badMode;
     badMode.fields = {MakeField("M", FieldType::kMemo)};
