@@ -70,7 +70,7 @@ IndexKey::IndexKey(const RecordFormat& format, const IndexDef& index) : m_format
     uint32_t offset = 0;
     for (const auto& col : index.columns) {
         int field = -1;
-        for (size_t i = 0; i < format.FieldCount(); ++i)
+        for (size_t i = 0; i < format.FieldCount() && field < 0; ++i)
             if (strcasecmp(format.Field(i).name.c_str(), col.fieldName.c_str()) == 0) field = static_cast<int>(i);
         if (field < 0)
             throw EABSException(native::kFieldNotFound, Format("Field '%s' not found", col.fieldName.c_str()));
