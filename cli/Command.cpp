@@ -12,6 +12,11 @@ std::optional<std::string> ParsedArgs::Option(const std::string& name) const {
     return it->second;
 }
 
+std::vector<std::string> ParsedArgs::Values(const std::string& name) const {
+    const auto it = values.find(name);
+    return it == values.end() ? std::vector<std::string>() : it->second;
+}
+
 Command::Command(std::string name, std::string description, std::vector<std::string> positionals,
                  std::vector<OptionSpec> options)
     : m_name(std::move(name)),
@@ -22,7 +27,9 @@ Command::Command(std::string name, std::string description, std::vector<std::str
 std::string Command::Usage() const {
     std::string usage = "Usage: hadr-cli " + m_name;
     for (const std::string& positional : m_positionals) usage += " " + positional;
-    for (const OptionSpec& option : m_options) usage += " [--" + option.name + " " + option.valueName + "]";
+    for (const OptionSpec& option : m_options) {
+        usage += " [--" + option.name + " " + option.valueName + "]" + (option.repeatable ? "..." : "");
+    }
     return usage;
 }
 
@@ -49,10 +56,13 @@ ParsedArgs Command::Parse(const std::vector<std::string>& args) const {
         }
         const size_t equals = arg.find('=');
         const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        bool known = false;
-        for (const OptionSpec& option : m_options) known = known || option.name == name;
-        if (!known) throw UsageError("Unknown option '--" + name + "'.");
-        if (parsed.options.count(name)) throw UsageError("Option '--" + name + "' is given twice.");
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& option : m_options) {
+            if (option.name == name) spec = &option;
+        }
+        if (!spec) throw UsageError("Unknown option '--" + name + "'.");
+        if (parsed.options.count(name) && !spec->repeatable)
+            throw UsageError("Option '--" + name + "' is given twice.");
         if (equals != std::string::npos) {
             parsed.options[name] = arg.substr(equals + 1);
         } else if (i + 1 < args.size()) {
@@ -60,6 +70,7 @@ ParsedArgs Command::Parse(const std::vector<std::string>& args) const {
         } else {
             throw UsageError("Option '--" + name + "' needs a value.");
         }
+        parsed.values[name].push_back(parsed.options[name]);
     }
     if (parsed.positionals.size() != m_positionals.size()) throw UsageError("");
     return parsed;

@@ -45,13 +45,16 @@ struct OptionSpec {
     std::string name;       // without the leading "--"
     std::string valueName;  // shown in the usage line
     std::string description;
+    bool repeatable = false;  // may be given more than once
 };
 
 struct ParsedArgs {
     std::vector<std::string> positionals;
-    std::map<std::string, std::string> options;
+    std::map<std::string, std::string> options;              // the last value of each option
+    std::map<std::string, std::vector<std::string>> values;  // every value of each option, in order
 
     std::optional<std::string> Option(const std::string& name) const;
+    std::vector<std::string> Values(const std::string& name) const;
 };
 
 // An engine message made fit for the terminal: UTF-8, on one line.

@@ -13,15 +13,20 @@ enum class Family { kNull, kNumber, kMoment, kText, kBinary };
 
 Family FamilyOf(Value::Kind kind) {
     switch (kind) {
-        case Value::Kind::kNull: return Family::kNull;
+        case Value::Kind::kNull:
+            return Family::kNull;
         case Value::Kind::kInteger:
         case Value::Kind::kFloat:
-        case Value::Kind::kBoolean: return Family::kNumber;
+        case Value::Kind::kBoolean:
+            return Family::kNumber;
         case Value::Kind::kDate:
         case Value::Kind::kTime:
-        case Value::Kind::kDateTime: return Family::kMoment;
-        case Value::Kind::kString: return Family::kText;
-        case Value::Kind::kBytes: return Family::kBinary;
+        case Value::Kind::kDateTime:
+            return Family::kMoment;
+        case Value::Kind::kString:
+            return Family::kText;
+        case Value::Kind::kBytes:
+            return Family::kBinary;
     }
     return Family::kBinary;
 }
@@ -57,14 +62,18 @@ int CompareResultValues(const Value& a, const Value& b) {
     Family fb = FamilyOf(b.kind);
     if (fa != fb) return Sign(static_cast<int>(fa), static_cast<int>(fb));
     switch (fa) {
-        case Family::kNull: return 0;
-        case Family::kNumber: return CompareNumbers(a, b);
-        case Family::kMoment: return Sign(Moment(a), Moment(b));
+        case Family::kNull:
+            return 0;
+        case Family::kNumber:
+            return CompareNumbers(a, b);
+        case Family::kMoment:
+            return Sign(Moment(a), Moment(b));
         case Family::kText: {
             int c = CompareLocale(a.s, b.s, false);
             return c < 0 ? -1 : (c > 0 ? 1 : 0);
         }
-        case Family::kBinary: return CompareBytes(a.s, b.s);
+        case Family::kBinary:
+            return CompareBytes(a.s, b.s);
     }
     return 0;
 }

@@ -25,8 +25,9 @@ std::string UpperText(std::string_view text) {
 }
 
 [[noreturn]] void Unsupported(const SqlPlace& place) {
-    throw EABSException(native::kSqlStatementNotSupported, Format("Statement '%s' is not supported at line %d, column %d",
-                                                                  place.text.c_str(), place.line, place.column));
+    throw EABSException(
+        native::kSqlStatementNotSupported,
+        Format("Statement '%s' is not supported at line %d, column %d", place.text.c_str(), place.line, place.column));
 }
 
 // The fields of the one table of the FROM clause, qualified by its name or its alias.
@@ -36,7 +37,8 @@ public:
         : m_schema(schema), m_name(std::move(name)), m_alias(std::move(alias)) {}
 
     bool NamesTable(std::string_view qualifier) const {
-        return qualifier.empty() || EqualNames(qualifier, m_name) || (!m_alias.empty() && EqualNames(qualifier, m_alias));
+        return qualifier.empty() || EqualNames(qualifier, m_name) ||
+               (!m_alias.empty() && EqualNames(qualifier, m_alias));
     }
 
     std::optional<ExpressionField> FindField(std::string_view tableName, std::string_view fieldName) const override {
@@ -63,15 +65,31 @@ private:
 FieldDef ComputedField(ExpressionType type) {
     FieldDef def;
     switch (type) {
-        case ExpressionType::kBoolean: def.type = FieldType::kBoolean; break;
-        case ExpressionType::kInteger: def.type = FieldType::kLargeInt; break;
-        case ExpressionType::kFloat: def.type = FieldType::kFloat; break;
-        case ExpressionType::kDate: def.type = FieldType::kDate; break;
-        case ExpressionType::kTime: def.type = FieldType::kTime; break;
-        case ExpressionType::kDateTime: def.type = FieldType::kDateTime; break;
-        case ExpressionType::kBytes: def.type = FieldType::kBlob; break;
+        case ExpressionType::kBoolean:
+            def.type = FieldType::kBoolean;
+            break;
+        case ExpressionType::kInteger:
+            def.type = FieldType::kLargeInt;
+            break;
+        case ExpressionType::kFloat:
+            def.type = FieldType::kFloat;
+            break;
+        case ExpressionType::kDate:
+            def.type = FieldType::kDate;
+            break;
+        case ExpressionType::kTime:
+            def.type = FieldType::kTime;
+            break;
+        case ExpressionType::kDateTime:
+            def.type = FieldType::kDateTime;
+            break;
+        case ExpressionType::kBytes:
+            def.type = FieldType::kBlob;
+            break;
         case ExpressionType::kNull:
-        case ExpressionType::kString: def.type = FieldType::kString; break;
+        case ExpressionType::kString:
+            def.type = FieldType::kString;
+            break;
     }
     def.size = def.type == FieldType::kString ? 1 : 0;
     return def;
@@ -164,7 +182,8 @@ private:
 
     int GroupField(const SelectOrderItem& item) const {
         int field = SourceField(item);
-        if (field < 0) throw EABSException(native::kSqlFieldNotFound, Format("Field '%s' not found", item.name.c_str()));
+        if (field < 0)
+            throw EABSException(native::kSqlFieldNotFound, Format("Field '%s' not found", item.name.c_str()));
         return field;
     }
 

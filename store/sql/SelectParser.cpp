@@ -11,8 +11,8 @@ namespace quorvane {
 namespace {
 
 // Statements the language knows besides SELECT; they are not built here.
-constexpr const char* kOtherStatements[] = {"INSERT", "UPDATE", "DELETE",   "CREATE", "ALTER",  "DROP",
-                                            "TRUNCATE", "RENAME", "START", "COMMIT", "ROLLBACK"};
+constexpr const char* kOtherStatements[] = {"INSERT",   "UPDATE", "DELETE", "CREATE", "ALTER",   "DROP",
+                                            "TRUNCATE", "RENAME", "START",  "COMMIT", "ROLLBACK"};
 // Words that begin a join, which is not built here.
 constexpr const char* kJoinWords[] = {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "OUTER"};
 
@@ -37,7 +37,8 @@ bool SelectParser::PeekName(size_t ahead) const {
 }
 
 std::string SelectParser::ParseName() {
-    if (!PeekName()) Fail(native::kSqlUnexpectedToken, "Unexpected token '%s' found at line %d, column %d", m_tokens.Peek());
+    if (!PeekName())
+        Fail(native::kSqlUnexpectedToken, "Unexpected token '%s' found at line %d, column %d", m_tokens.Peek());
     return m_tokens.Next().text;
 }
 
@@ -129,7 +130,8 @@ SelectItem SelectParser::ParseSelectItem() {
     }
     item.expression = TABSExpressionParser(m_tokens).TryParseValue();
     if (!item.expression) {
-        Fail(native::kSqlExpressionExpected, "Expression expected, but '%s' found at line %d, column %d", m_tokens.Peek());
+        Fail(native::kSqlExpressionExpected, "Expression expected, but '%s' found at line %d, column %d",
+             m_tokens.Peek());
     }
     bool as = m_tokens.AcceptKeyword("AS");
     const Token& alias = m_tokens.Peek();
@@ -190,9 +192,9 @@ std::vector<SelectOrderItem> SelectParser::ParseNameList(bool allowPositions) {
             int64_t position = ParseInteger();
             item.position = position > 0 && position <= INT32_MAX ? static_cast<int>(position) : -1;
             if (item.position < 0) {
-                throw EABSException(native::kSqlInvalidOrderByNumber,
-                                    Format("Invalid field number in ORDER BY clause: %lld",
-                                           static_cast<long long>(position)));
+                throw EABSException(
+                    native::kSqlInvalidOrderByNumber,
+                    Format("Invalid field number in ORDER BY clause: %lld", static_cast<long long>(position)));
             }
         } else {
             item.name = ParseName();

@@ -14,8 +14,8 @@
 namespace quorvane {
 
 struct SelectColumn {
-    FieldDef def;              // the result field: its name (alias or source name), type and size
-    int sourceField = -1;      // the table's field it shows unchanged, or -1 for a computed column
+    FieldDef def;               // the result field: its name (alias or source name), type and size
+    int sourceField = -1;       // the table's field it shows unchanged, or -1 for a computed column
     TABSExpression expression;  // the value of a computed column
 };
 
@@ -30,10 +30,10 @@ struct SelectPlan {
     std::shared_ptr<StoredTable> table;
     std::string tableName;
     std::vector<SelectColumn> columns;
-    TABSExpression where;        // empty without WHERE
+    TABSExpression where;  // empty without WHERE
     bool distinct = false;
     std::vector<int> groupFields;  // GROUP BY: the table's fields
-    TABSExpression having;       // empty without HAVING
+    TABSExpression having;         // empty without HAVING
     std::vector<SelectSortKey> order;
     std::optional<SelectTop> top;
     // The result columns are the table's fields in stored order under their own names, so that the

@@ -150,8 +150,8 @@ SelectResult OpenSelect(Store& store, std::string_view text, const SqlParameters
 }
 
 void ForEachResultRecord(const SelectResult& result, const std::function<void(const Record& record)>& visit) {
-    std::unique_ptr<TableCursor> cursor = result.rows ? std::make_unique<ResultCursor>(result.rows)
-                                                      : result.table->NewCursor(result.index);
+    std::unique_ptr<TableCursor> cursor =
+        result.rows ? std::make_unique<ResultCursor>(result.rows) : result.table->NewCursor(result.index);
     for (bool more = cursor->First(); more; more = cursor->Next()) {
         const RecordRef ref = cursor->Current();
         const Record record = result.table->Read(ref, true);

@@ -43,7 +43,7 @@ struct SelectResult {
     std::shared_ptr<ResultRows> rows;    // the result's own order, or null
     bool live = false;                   // the base table's records, editable
     std::shared_ptr<const ResultRestriction> restriction;  // null: every record of `table` belongs
-    std::shared_ptr<void> keepAlive;     // the temporary store; must outlive `table` and `rows`
+    std::shared_ptr<void> keepAlive;                       // the temporary store; must outlive `table` and `rows`
 };
 
 // The value of a named parameter (":name", or "?" named Param1, Param2, ...); nothing when unknown.

@@ -14,11 +14,18 @@ size_t HashValue(const Value& v) {
     size_t h = std::hash<int>()(static_cast<int>(v.kind));
     auto mix = [&h](size_t x) { h ^= x + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
     switch (v.kind) {
-        case Value::Kind::kNull: break;
-        case Value::Kind::kFloat: mix(std::hash<double>()(v.f == 0 ? 0.0 : v.f)); break;
+        case Value::Kind::kNull:
+            break;
+        case Value::Kind::kFloat:
+            mix(std::hash<double>()(v.f == 0 ? 0.0 : v.f));
+            break;
         case Value::Kind::kString:
-        case Value::Kind::kBytes: mix(std::hash<std::string>()(v.s)); break;
-        default: mix(std::hash<int64_t>()(v.i)); break;
+        case Value::Kind::kBytes:
+            mix(std::hash<std::string>()(v.s));
+            break;
+        default:
+            mix(std::hash<int64_t>()(v.i));
+            break;
     }
     return h;
 }

@@ -21,9 +21,9 @@ struct SqlPlace {
 struct SelectItem {
     enum class Kind : uint8_t { kAllColumns, kTableColumns, kExpression };
     Kind kind = Kind::kExpression;
-    std::string table;            // kTableColumns: the table or alias before ".*"
+    std::string table;  // kTableColumns: the table or alias before ".*"
     ExpressionSyntaxPtr expression;
-    std::string alias;            // empty when none was written
+    std::string alias;  // empty when none was written
     SqlPlace place;
 };
 
