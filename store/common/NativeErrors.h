@@ -90,7 +90,7 @@ constexpr int kSqlPseudonymExpected = 30133;         // "Field pseudonym expecte
 constexpr int kSqlInvalidOrderByNumber = 30134;      // "Invalid field number in ORDER BY clause: %d"
 constexpr int kSqlOrderByColumnNotFound = 30135;     // "Column '%s' from ORDER BY clause not found"
 constexpr int kSqlEndOfCommandExpected = 30136;      // "End of SQL command expected, but '%s' found at line %d, ..."
-constexpr int kSqlStatementNotSupported = 30137;     // "Statement '%s' is not supported at line %d, column %d"
+constexpr int kSqlNotSupported = 30137;              // "'%s' is not supported at line %d, column %d"
 
 // Encryption and compression.
 constexpr int kTableFileCompression = 20187;

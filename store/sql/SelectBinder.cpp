@@ -24,12 +24,6 @@ std::string UpperText(std::string_view text) {
     return upper;
 }
 
-[[noreturn]] void Unsupported(const SqlPlace& place) {
-    throw EABSException(
-        native::kSqlStatementNotSupported,
-        Format("Statement '%s' is not supported at line %d, column %d", place.text.c_str(), place.line, place.column));
-}
-
 // The fields of the one table of the FROM clause, qualified by its name or its alias.
 class TableFieldResolver : public ExpressionFieldResolver {
 public:
@@ -98,10 +92,7 @@ FieldDef ComputedField(ExpressionType type) {
 class Binder {
 public:
     Binder(Store& store, const SelectStatement& statement) : m_statement(statement) {
-        if (statement.into) Unsupported(statement.into->place);
-        if (statement.from.size() != 1) Unsupported(statement.from[1].place);
-        const SelectTableRef& from = statement.from[0];
-        if (from.memory || !from.database.empty()) Unsupported(from.place);
+        const SelectTableRef& from = statement.from;
         if (!store.TableExists(from.name)) {
             throw EABSException(native::kTableNotFound, Format("Table '%s' not found", from.name.c_str()));
         }

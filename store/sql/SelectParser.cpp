@@ -32,6 +32,10 @@ void SelectParser::Fail(int code, const char* format, const Token& token) const 
     throw EABSException(code, Format(format, token.text.c_str(), token.line, token.column));
 }
 
+void SelectParser::Unsupported(const Token& token) const {
+    Fail(native::kSqlNotSupported, "'%s' is not supported at line %d, column %d", token);
+}
+
 bool SelectParser::PeekName(size_t ahead) const {
     return IsSqlName(m_tokens.Peek(ahead));
 }
@@ -71,8 +75,7 @@ SelectStatement SelectParser::Parse() {
     statement.start = PlaceOf(first);
     if (!m_tokens.AcceptKeyword("SELECT")) {
         for (const char* word : kOtherStatements) {
-            if (first.IsKeyword(word))
-                Fail(native::kSqlStatementNotSupported, "Statement '%s' is not supported at line %d, column %d", first);
+            if (first.IsKeyword(word)) Unsupported(first);
         }
         Fail(native::kSqlSqlTokenExpected, "SQL token expected, but '%s' found at line %d, column %d", first);
     }
@@ -88,9 +91,9 @@ SelectStatement SelectParser::Parse() {
         statement.top = top;
     }
     ParseSelectList(statement);
-    if (m_tokens.AcceptKeyword("INTO")) statement.into = ParseTableRef(false);
+    if (m_tokens.PeekKeyword("INTO")) Unsupported(m_tokens.Peek());
     ExpectKeyword("FROM");
-    ParseFrom(statement);
+    statement.from = ParseFrom();
     if (m_tokens.AcceptKeyword("WHERE")) statement.where = TABSExpressionParser(m_tokens).ParseCondition();
     if (m_tokens.AcceptKeyword("GROUP")) {
         ExpectKeyword("BY");
@@ -143,41 +146,24 @@ SelectItem SelectParser::ParseSelectItem() {
     return item;
 }
 
-void SelectParser::ParseFrom(SelectStatement& statement) {
-    do {
-        if (m_tokens.PeekSymbol("(")) {
-            Fail(native::kSqlStatementNotSupported, "Statement '%s' is not supported at line %d, column %d",
-                 m_tokens.Peek(1));
-        }
-        statement.from.push_back(ParseTableRef(true));
-        for (const char* word : kJoinWords) {
-            if (m_tokens.PeekKeyword(word)) {
-                Fail(native::kSqlStatementNotSupported, "Statement '%s' is not supported at line %d, column %d",
-                     m_tokens.Peek());
-            }
-        }
-    } while (m_tokens.AcceptSymbol(","));
-}
-
-SelectTableRef SelectParser::ParseTableRef(bool allowAlias) {
+SelectTableRef SelectParser::ParseFrom() {
+    if (m_tokens.PeekKeyword("MEMORY") || m_tokens.PeekSymbol("(")) Unsupported(m_tokens.Peek());
     SelectTableRef ref;
-    ref.memory = m_tokens.AcceptKeyword("MEMORY");
-    ref.place = PlaceOf(m_tokens.Peek());
+    const Token name = m_tokens.Peek();
+    ref.place = PlaceOf(name);
     ref.name = ParseName();
-    if (m_tokens.AcceptSymbol(".")) {
-        ref.database = ref.name;
-        ref.name = ParseName();
-    }
-    if (allowAlias) {
-        bool as = m_tokens.AcceptKeyword("AS");
-        if (as || PeekName()) ref.alias = ParseName();
-        if (m_tokens.AcceptKeyword("PASSWORD")) {
-            const Token& password = m_tokens.Peek();
-            if (password.tokenType != tktQuotedString) {
-                Fail(native::kSqlUnexpectedToken, "Unexpected token '%s' found at line %d, column %d", password);
-            }
-            ref.password = m_tokens.Next().text;
+    if (m_tokens.PeekSymbol(".")) Unsupported(name);  // database.table
+    if (m_tokens.AcceptKeyword("AS") || PeekName()) ref.alias = ParseName();
+    if (m_tokens.AcceptKeyword("PASSWORD")) {
+        const Token& password = m_tokens.Peek();
+        if (password.tokenType != tktQuotedString) {
+            Fail(native::kSqlUnexpectedToken, "Unexpected token '%s' found at line %d, column %d", password);
         }
+        ref.password = m_tokens.Next().text;
+    }
+    if (m_tokens.PeekSymbol(",")) Unsupported(m_tokens.Peek());
+    for (const char* word : kJoinWords) {
+        if (m_tokens.PeekKeyword(word)) Unsupported(m_tokens.Peek());
     }
     return ref;
 }

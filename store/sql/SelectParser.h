@@ -1,14 +1,16 @@
 // Reads one SELECT statement from its tokens into a SelectStatement. Clauses in this order, each
 // optional unless stated: SELECT (required), ALL | DISTINCT, TOP n [, m], the select list ("*",
-// table.* or value expressions, each with an optional [AS] alias), INTO [MEMORY] table, FROM
-// (required) table references, WHERE, GROUP BY, HAVING, ORDER BY (names, qualified names or
+// table.* or value expressions, each with an optional [AS] alias), FROM (required) one table
+// [ [AS] alias ] [ PASSWORD 'text' ], WHERE, GROUP BY, HAVING, ORDER BY (names, qualified names or
 // select-list positions, each ASC or DESC).
 //
-// Errors (EABSException, codes in store/common/NativeErrors.h): "SQL token expected, but '%s' found",
-// "Statement '%s' is not supported", "Integer expected, but '%s' found", "Expression expected, but '%s'
-// found", "Field pseudonym expected, but '%s' found", "Token '%s' expected, but '%s' found" (FROM, BY),
-// "Unexpected token '%s' found" (where a name must stand), "End of SQL command expected, but '%s'
-// found", each followed by " at line %d, column %d"; and the expression parser's errors.
+// Errors (EABSException, codes in store/common/NativeErrors.h), each followed by " at line %d, column
+// %d": "SQL token expected, but '%s' found", "Integer expected, but '%s' found", "Expression expected,
+// but '%s' found", "Field pseudonym expected, but '%s' found", "Token '%s' expected, but '%s' found"
+// (FROM, BY), "Unexpected token '%s' found" (where a name must stand), "End of SQL command expected, but
+// '%s' found"; "'%s' is not supported" for the statements and clauses not built here (INSERT and the
+// other statements, INTO, MEMORY, database.table, a second table, joins, subqueries); "Invalid field
+// number in ORDER BY clause: %d" for a position below 1; and the expression parser's errors.
 #pragma once
 
 #include "store/sql/SelectStatement.h"
@@ -25,14 +27,14 @@ public:
 private:
     void ParseSelectList(SelectStatement& statement);
     SelectItem ParseSelectItem();
-    SelectTableRef ParseTableRef(bool allowAlias);
-    void ParseFrom(SelectStatement& statement);
+    SelectTableRef ParseFrom();
     std::vector<SelectOrderItem> ParseNameList(bool allowPositions);
     int64_t ParseInteger();
     std::string ParseName();
     bool PeekName(size_t ahead = 0) const;
     void ExpectKeyword(const char* upperWord);
     [[noreturn]] void Fail(int code, const char* format, const Token& token) const;
+    [[noreturn]] void Unsupported(const Token& token) const;
 
     TokenStream m_tokens;
 };

@@ -49,8 +49,7 @@ struct SelectPlan {
 
 // Binds the statement's names to the store's table. Errors: "Table '%s' not found" (20132), "Field
 // '%s' not found", "Invalid field number in ORDER BY clause: %d", "Column '%s' from ORDER BY clause not
-// found", "Statement '%s' is not supported" (more than one table, MEMORY tables, INTO), and the
-// expression binder's errors (types, functions).
+// found", and the expression binder's errors (types, functions).
 SelectPlan BindSelect(Store& store, const SelectStatement& statement);
 
 }  // namespace quorvane

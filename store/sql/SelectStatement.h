@@ -1,5 +1,6 @@
 // The parsed form of one SELECT statement, before its names are bound to a table (SelectParser makes
-// it; SelectCompiler binds and runs it). Expressions stay in their parsed form (ExpressionSyntax).
+// it; BindSelect binds it, SelectQuery runs it). Expressions stay in their parsed form (ExpressionSyntax).
+// Reading one table is built; INTO, MEMORY tables, several tables, joins and subqueries are not.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +34,8 @@ struct SelectTop {
 };
 
 struct SelectTableRef {
-    std::string database;  // written as database.table; empty when not
     std::string name;
     std::string alias;     // empty when none was written
-    bool memory = false;   // MEMORY name
     std::string password;  // PASSWORD 'text'
     SqlPlace place;
 };
@@ -53,8 +52,7 @@ struct SelectStatement {
     bool distinct = false;
     std::optional<SelectTop> top;
     std::vector<SelectItem> items;
-    std::optional<SelectTableRef> into;
-    std::vector<SelectTableRef> from;
+    SelectTableRef from;
     ExpressionSyntaxPtr where;
     std::vector<SelectOrderItem> groupBy;  // names only
     ExpressionSyntaxPtr having;
