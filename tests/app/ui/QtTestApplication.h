@@ -1,0 +1,11 @@
+// The one QApplication of the widget test program, made on first use with the offscreen platform
+// unless the environment names another.
+#pragma once
+
+class QApplication;
+
+namespace hadr::ui::test {
+
+QApplication& TestApplication();
+
+}  // namespace hadr::ui::test
