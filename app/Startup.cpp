@@ -1,0 +1,374 @@
+#include "app/Startup.h"
+
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "app/AccessControl.h"
+#include "app/ActivityLog.h"
+#include "app/DateText.h"
+#include "app/RecordOrder.h"
+#include "store/components/FieldText.h"
+
+namespace hadr {
+
+namespace {
+
+constexpr const char* kRestoreYes = "YES";
+constexpr const char* kRestoreNo = "No";
+constexpr size_t kRepairedLocationTail = 75;
+constexpr size_t kShowFieldsRemainderSize = 60;
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+std::string Join(const std::string& folder, const char* name) { return folder + "/" + name; }
+
+std::string Text(quorvane::TABSTable& row, const char* field) { return row.FieldByName(field).AsString(); }
+
+}  // namespace
+
+std::string ShowFieldsRemainder(const std::string& showFields) {
+    size_t semicolon = showFields.find(';');
+    // Positions count from 1: a ";" at position 4 or earlier sits at index 3 or earlier.
+    if (semicolon == std::string::npos) return showFields.substr(0, kShowFieldsRemainderSize);
+    if (semicolon <= 3) return showFields.substr(semicolon + 1, kShowFieldsRemainderSize);
+    return showFields;
+}
+
+std::optional<int> ShowFieldsLineCount(const std::string& showFields) {
+    size_t semicolon = showFields.find(';');
+    if (semicolon == std::string::npos || semicolon < 1 || semicolon > 3) return std::nullopt;
+    int lines = 0;
+    for (size_t i = 0; i < semicolon; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(showFields[i]))) return std::nullopt;
+        lines = lines * 10 + (showFields[i] - '0');
+    }
+    return lines;
+}
+
+std::string DataFolderOf(const std::string& dataStorePath) {
+    size_t at = Upper(dataStorePath).find(Upper(kDataStoreFileName));
+    if (at == std::string::npos) return {};
+    std::string folder = dataStorePath.substr(0, at);
+    if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    return folder;
+}
+
+std::optional<std::string> RepairedDataLocation(const std::string& location, char driveLetter,
+                                                bool (*fileExists)(const std::string&)) {
+    // Only a platform with drive letters moves a location to another drive; "/" is no drive.
+    if (!std::isalpha(static_cast<unsigned char>(driveLetter)) || location.empty() || location.front() == '/')
+        return std::nullopt;
+    std::string upper = Upper(location);
+    if (upper.front() == std::toupper(static_cast<unsigned char>(driveLetter)) || fileExists(upper))
+        return std::nullopt;
+    return std::string(1, driveLetter) + upper.substr(1, kRepairedLocationTail);
+}
+
+ApplicationShell::ApplicationShell(TDataModule1& data, UserInterface& ui, const Clock& clock, const Platform& platform)
+    : m_data(data), m_ui(ui), m_clock(clock), m_platform(platform) {
+    InstallTempDatabasePasswordRequest(m_data.TempDatabase, m_ui, m_values);
+}
+
+void ApplicationShell::ShowError(const std::exception& error) { m_ui.ShowMessage(error.what()); }
+
+bool ApplicationShell::AskPassword(const std::string& promptLine) {
+    return RunPasswordPrompt(m_ui, m_values, promptLine, m_values.knownMachines).has_value();
+}
+
+StartupOutcome ApplicationShell::RunStartup() {
+    try {
+        m_outcome = Startup();
+    } catch (const std::exception& error) {
+        // An engine or file error ends start-up where it stands; what was opened stays open.
+        ShowError(error);
+        m_outcome = StartupOutcome::kStopped;
+    }
+    return m_outcome;
+}
+
+void ApplicationShell::ReadIdentity() {
+    m_values.computerName = m_platform.ComputerName();
+    m_values.userName = m_platform.UserName();
+    m_values.machineId = m_platform.MachineId('C');
+    Call(m_hooks.showIdentity, m_values.userName, m_values.computerName, m_values.machineId);
+    m_values.programFolder = m_platform.CurrentDirectory();
+    m_values.driveLetter = m_platform.DriveLetter();
+    m_values.configurationPath = Join(m_values.programFolder, kDataStoreFileName);
+}
+
+StartupOutcome ApplicationShell::Startup() {
+    ReadIdentity();
+    m_data.RegisterData.Close();
+    if (!FileExists(m_values.configurationPath)) return StartupOutcome::kNoConfiguration;
+
+    if (!AskPassword(PromptLine::kProgramAccess + m_values.programFolder)) return StartupOutcome::kEnded;
+    OpenConfigurationStore(m_values.lastEnteredPassword);
+
+    MachineCheckResult check = RunMachineCheck(m_ui, m_data.lcAdminD, m_values.machineId);
+    m_values.knownMachines = Text(m_data.lcAdminD, "Misc2");
+    if (check == MachineCheckResult::kRefused) return StartupOutcome::kEnded;
+
+    RepairDataStorePath();
+    m_values.dataFolder = DataFolderOf(m_values.dataStorePath);
+    m_values.libraryFolder = m_values.dataFolder;
+    m_values.logPath = m_values.dataFolder.empty() ? std::string() : Join(m_values.dataFolder, kActivityLogFileName);
+
+    StartupOutcome outcome = FileExists(m_values.dataStorePath) && !m_values.dataFolder.empty()
+                                 ? NormalPath()
+                                 : BadConfigurationPath();
+    if (outcome == StartupOutcome::kEnded) return outcome;
+    ComputeDateCode();
+    return outcome;
+}
+
+void ApplicationShell::OpenConfigurationStore(const std::string& password) {
+    m_configurationPassword = password;
+    m_data.RegisterData.Close();
+    m_data.RegisterData.SetDatabaseFileName(m_values.configurationPath);
+    m_data.RegisterData.SetPassword(password);
+    m_data.RegisterData.Open();
+    m_data.lcAdminD.Open();
+}
+
+void ApplicationShell::RepairDataStorePath() {
+    std::string location = Text(m_data.lcAdminD, "EDBLocation");
+    std::optional<std::string> repaired = RepairedDataLocation(location, m_values.driveLetter, &FileExists);
+    if (!repaired) {
+        m_values.dataStorePath = location;
+        return;
+    }
+    m_data.lcAdminD.Edit();
+    m_data.lcAdminD.FieldByName("EDBLocation").SetAsString(*repaired);
+    m_data.lcAdminD.Post();
+    m_values.dataStorePath = *repaired;
+}
+
+StartupOutcome ApplicationShell::NormalPath() {
+    RunTimeValues& v = m_values;
+    v.dictionaryPath = Join(v.dataFolder, kDictionaryFileName);
+    v.libraryTemplatePath = Join(v.dataFolder, kLibraryTemplateFileName);
+    m_data.ExternalDict.SetDatabaseFileName(v.dictionaryPath);
+    m_data.LibraryData.SetDatabaseFileName(v.libraryTemplatePath);
+
+    quorvane::TABSTable& row = m_data.lcAdminD;
+    v.daysReset = row.FieldByName("DaysReset").AsInteger();
+    v.controlAnswer = Text(row, "EDBPassword");
+    v.programPassword = Text(row, "adPassword");
+    v.userIdCode = Text(row, "DayChkSq");
+    v.dataPassword = Text(row, "PW1");
+    if (v.dataPassword.empty()) v.dataPassword = v.programPassword;
+    v.currentFilterCategory = row.FieldByName("FILTERCAT").AsInteger();
+    v.currentOrderCode = row.FieldByName("ORDERREC").AsInteger();
+    v.restoreSet = Text(row, "RestoreSet");
+    v.showFields = Text(row, "SHOWFIELDS");
+
+    m_data.RegisterData.Close();
+    // The text typed here is not compared with anything: the stores open with the data password.
+    if (v.programPassword != v.dataPassword && !AskPassword(PromptLine::kDataAccess + v.dataStorePath))
+        return StartupOutcome::kEnded;
+
+    for (quorvane::TABSDatabase* database : {&m_data.RegisterData, &m_data.ExternalDict, &m_data.LibraryData})
+        database->SetPassword(v.dataPassword);
+    m_data.RegisterData.SetDatabaseFileName(v.dataStorePath);
+    m_data.RegisterData.Open();
+    m_data.ExternalDict.Open();
+    m_data.lcAdminD.Open();
+
+    RollSequenceDay();
+    RestoreDesktop();
+
+    int count = m_data.RegisterTable.RecordCount();
+    Call(m_hooks.showCounts, count, count);
+    for (quorvane::TABSTable* table : {&m_data.lcAdminD, &m_data.EMailTable, &m_data.PatScanDB, &m_data.WordTAB})
+        table->Open();
+    OpenPickListQueries();
+
+    LogStart();
+    v.currentOrderCode = kStartOrderCode;
+    ApplyRecordOrder(m_data.RegisterTable, v.currentOrderCode);
+    return StartupOutcome::kNormal;
+}
+
+void ApplicationShell::RollSequenceDay() {
+    quorvane::TABSTable& row = m_data.lcAdminD;
+    int32_t today = m_clock.Today();
+    if (today > row.FieldByName("AddRecDate").AsDate()) {
+        row.Edit();
+        row.FieldByName("AddRecDate").SetAsDate(today);
+        row.FieldByName("AddRecCount").SetAsString("1");
+        row.Post();
+    }
+    m_data.RegisterTable.Open();
+    m_values.dayCounter = row.FieldByName("AddRecCount").AsInteger();
+}
+
+void ApplicationShell::RestoreDesktop() {
+    if (m_values.restoreSet != kRestoreYes) return;
+    m_values.saveDesktop = true;
+    Call(m_hooks.setSaveDesktop, true);
+    if (std::optional<int> lines = ShowFieldsLineCount(m_values.showFields)) {
+        m_values.gridLinesCount = *lines;
+        Call(m_hooks.setGridLines, *lines);
+    }
+    if (m_values.currentFilterCategory != -1) Call(m_hooks.applyFilterCategory);
+    ApplyRecordOrder(m_data.RegisterTable, m_values.currentOrderCode);
+}
+
+void ApplicationShell::LogStart() {
+    bool existed = FileExists(m_values.logPath);
+    std::string today = quorvane::FormatShortDate(m_clock.Today());
+    AppendActivityLog((existed ? kLogStartedText : kLogNewStartText) + today);
+}
+
+StartupOutcome ApplicationShell::BadConfigurationPath() {
+    RunTimeValues& v = m_values;
+    v.dataStorePath = v.configurationPath;
+    quorvane::TABSTable& row = m_data.lcAdminD;
+    v.controlAnswer = Text(row, "EDBPassword");
+    v.programPassword = Text(row, "adPassword");
+    v.dataPassword = Text(row, "PW1");
+    if (v.dataPassword.empty()) v.dataPassword = v.programPassword;
+    m_ui.ShowMessage(kBadConfigurationMessage);
+    // The configuration store serves as the register; dictionary and library stay closed.
+    m_data.RegisterData.Close();
+    m_data.RegisterData.SetDatabaseFileName(v.configurationPath);
+    m_data.RegisterData.Open();
+    m_data.RegisterTable.Open();
+    m_data.lcAdminD.Open();
+    m_data.SourceQuery.Close();
+    m_data.SourceQuery.Open();
+    return StartupOutcome::kBadConfiguration;
+}
+
+void ApplicationShell::ComputeDateCode() {
+    DateTextOutputs outputs{m_values.monthName, m_values.compactDate};
+    m_values.todayDateCode = DateCode(m_clock.Today(), outputs);
+    m_values.monthName = outputs.monthName;
+    m_values.compactDate = outputs.compactDate;
+}
+
+void ApplicationShell::OpenPickListQueries() {
+    for (quorvane::TABSQuery* query : {&m_data.ReferrNames, &m_data.ReferEmail, &m_data.SourceQuery}) {
+        query->Close();
+        query->Open();
+    }
+    Call(m_hooks.refreshPickLists);
+}
+
+void ApplicationShell::AppendActivityLog(const std::string& eventText) {
+    // Without a data folder there is no log to write to.
+    if (m_values.logPath.empty()) return;
+    hadr::AppendActivityLog(m_values.logPath, m_clock, eventText);
+}
+
+bool ApplicationShell::RunExit() {
+    try {
+        if (m_configurationPassword) WriteDesktopSettings();
+        AppendActivityLog(kLogStopText);
+        return true;
+    } catch (const std::exception& error) {
+        ShowError(error);
+        return false;
+    }
+}
+
+void ApplicationShell::WriteDesktopSettings() {
+    OpenConfigurationStore(*m_configurationPassword);
+    quorvane::TABSTable& row = m_data.lcAdminD;
+    std::string remainder = ShowFieldsRemainder(Text(row, "SHOWFIELDS"));
+    row.Edit();
+    row.FieldByName("FILTERCAT").SetAsInteger(m_values.currentFilterCategory);
+    row.FieldByName("ORDERREC").SetAsInteger(m_values.currentOrderCode);
+    row.FieldByName("SHOWFIELDS").SetAsString(std::to_string(m_values.gridLinesCount) + ";" + remainder);
+    row.FieldByName("RestoreSet").SetAsString(m_values.saveDesktop ? kRestoreYes : kRestoreNo);
+    row.Post();
+    row.Close();
+}
+
+void ApplicationShell::LeaveTab(MainTab tab) {
+    try {
+        if (tab == MainTab::kAdmin) Call(m_hooks.showAdminFields, false);
+        if (tab == MainTab::kDetail) {
+            quorvane::TDataSetState state = m_data.RegisterTable.State();
+            if (state == quorvane::dsEdit || state == quorvane::dsInsert) m_data.RegisterTable.Post();
+        }
+    } catch (const std::exception& error) {
+        ShowError(error);
+    }
+}
+
+void ApplicationShell::EnterTabControl() { Call(m_hooks.showAdminFields, false); }
+
+bool ApplicationShell::EnterTab(MainTab tab) {
+    try {
+        Call(m_hooks.showAdminFields, false);
+        m_data.TempDatabase.Close();
+        Call(m_hooks.setLibraryButtonsEnabled, false);
+        if (tab != MainTab::kAdmin && m_values.adminUnlocked) ReturnFromAdmin();
+        if (tab == MainTab::kDetail) {
+            std::string tag = "[CHECK " + Upper(m_values.todayDateCode) + " NEGATIVE]";
+            Call(m_hooks.fillDetailDefaults, quorvane::FormatShortDate(m_clock.Today()), tag);
+        }
+        m_values.adminUnlocked = false;
+        if (tab == MainTab::kAdmin) {
+            if (!AskPassword(PromptLine::kAdministrative + m_values.programFolder)) return false;
+            if (m_values.lastEnteredPassword == m_values.programPassword) UnlockAdmin();
+        }
+        if (tab == MainTab::kLibraryEx) {
+            m_data.RegisterTable.SetFiltered(false);
+            Call(m_hooks.refreshPickLists);
+            m_data.LibraryData.Close();
+            m_data.LibList.Open();
+            Call(m_hooks.enterLibraryTab);
+        }
+    } catch (const std::exception& error) {
+        ShowError(error);
+    }
+    return true;
+}
+
+void ApplicationShell::ReturnFromAdmin() {
+    RunTimeValues& v = m_values;
+    m_data.RegisterData.Close();
+    m_data.ExternalDict.Close();
+    m_data.RegisterData.SetDatabaseFileName(v.dataStorePath);
+    m_data.ExternalDict.SetDatabaseFileName(v.dictionaryPath);
+    // The data store opens with the data password, whatever the configuration store needed.
+    m_data.RegisterData.SetPassword(v.dataPassword);
+    m_data.RegisterData.Open();
+    m_data.ExternalDict.Open();
+    m_data.RegisterTable.Open();
+    v.dayCounter = 0;
+    m_data.lcAdminD.Open();
+    v.currentOrderCode = kStartOrderCode;
+    OpenPickListQueries();
+    ApplyRecordOrder(m_data.RegisterTable, v.currentOrderCode);
+}
+
+void ApplicationShell::UnlockAdmin() {
+    m_values.adminUnlocked = true;
+    if (m_configurationPassword) {
+        OpenConfigurationStore(*m_configurationPassword);
+    } else {
+        m_data.RegisterData.Close();
+        m_data.RegisterData.SetDatabaseFileName(m_values.configurationPath);
+        m_data.RegisterData.Open();
+        m_data.lcAdminD.Open();
+    }
+    for (quorvane::TABSQuery* query : {&m_data.ReferrNames, &m_data.ReferEmail, &m_data.SourceQuery}) {
+        query->Close();
+        query->Open();
+    }
+    Call(m_hooks.showAdminFields, true);
+}
+
+}  // namespace hadr

@@ -1,0 +1,113 @@
+// The application shell: the start-up that opens the stores in order with the right passwords, the
+// tab-leave and tab-entry steps, and the exit that writes the desktop settings back. It owns the
+// run-time values (RunTimeValues.h) and works on the data module's components; it talks to the user
+// only through UserInterface and learns the date and machine only through Clock and Platform.
+//
+// Start-up has three ordinary outcomes (no configuration, bad configuration, normal) and two others:
+// the user ended the application at a prompt or the challenge (kEnded: the caller quits at once), or an
+// engine error stopped start-up (kStopped: the error text was shown; the window opens with what was
+// opened before it). Exit and the tab steps show engine errors the same way and stop.
+//
+// Ownership: the shell keeps references to the data module, the interface, the clock and the platform,
+// which must outlive it. Not thread-safe; everything runs on the user-interface thread.
+#pragma once
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "app/Clock.h"
+#include "app/Platform.h"
+#include "app/RunTimeValues.h"
+#include "app/ShellHooks.h"
+#include "app/UserInterface.h"
+#include "register/DataModule.h"
+
+namespace hadr {
+
+inline constexpr const char* kApplicationTitle = "Halvek Data Analysis Research";
+inline constexpr const char* kMainWindowCaption = "Halvek Analysis Data Research";
+inline constexpr const char* kBadConfigurationMessage =
+    "BAD CONFIGURATION:  Can not locate your data. Click ADMIN tab to set data folder.";
+inline constexpr const char* kDataStoreFileName = "LedgroD.abs";
+inline constexpr const char* kDictionaryFileName = "ExDict.abs";
+inline constexpr const char* kLibraryTemplateFileName = "LedgroDLIBRARY.abs";
+
+enum class StartupOutcome { kNoConfiguration, kBadConfiguration, kNormal, kEnded, kStopped };
+
+// The tabs of the main window, by index.
+enum class MainTab { kServices = 0, kDetail = 1, kAdmin = 2, kLibraryEx = 3 };
+
+class ApplicationShell {
+public:
+    ApplicationShell(TDataModule1& data, UserInterface& ui, const Clock& clock, const Platform& platform);
+
+    RunTimeValues& Values() { return m_values; }
+    const RunTimeValues& Values() const { return m_values; }
+    ShellHooks& Hooks() { return m_hooks; }
+    TDataModule1& Data() { return m_data; }
+
+    StartupOutcome RunStartup();
+    StartupOutcome Outcome() const { return m_outcome; }
+
+    // The exit sequence of the Exit commands: writes FILTERCAT, ORDERREC, SHOWFIELDS and RestoreSet to
+    // the configuration store and logs the stop. False when an engine error stopped it (shown).
+    bool RunExit();
+
+    // Tab handlers of the main window.
+    void LeaveTab(MainTab tab);
+    // False when the user ended the application at the administrative prompt.
+    bool EnterTab(MainTab tab);
+    void EnterTabControl();
+
+    // Appends an event to the activity log at the log path. Throws std::system_error.
+    void AppendActivityLog(const std::string& eventText);
+    // Re-opens the pick-list queries on RegisterData and refreshes the pick lists.
+    void OpenPickListQueries();
+
+private:
+    StartupOutcome Startup();
+    StartupOutcome NormalPath();
+    StartupOutcome BadConfigurationPath();
+    bool AskPassword(const std::string& promptLine);
+    void ReadIdentity();
+    void RepairDataStorePath();
+    void RollSequenceDay();
+    void RestoreDesktop();
+    void LogStart();
+    void OpenConfigurationStore(const std::string& password);
+    void ComputeDateCode();
+    void ReturnFromAdmin();
+    void UnlockAdmin();
+    void WriteDesktopSettings();
+    void ShowError(const std::exception& error);
+    std::string MachinesList();
+
+    TDataModule1& m_data;
+    UserInterface& m_ui;
+    const Clock& m_clock;
+    const Platform& m_platform;
+    RunTimeValues m_values;
+    ShellHooks m_hooks;
+    StartupOutcome m_outcome = StartupOutcome::kNoConfiguration;
+    // The password that opened the configuration store; the exit and the Admin tab open it with this,
+    // not with the data password the connection carries meanwhile.
+    std::optional<std::string> m_configurationPassword;
+};
+
+// The remainder of SHOWFIELDS carried along at exit: the text after its first ";" cut to 60 characters
+// when that ";" stands at position 4 or earlier (the whole text when there is none), else the whole text.
+std::string ShowFieldsRemainder(const std::string& showFields);
+// The grid line count SHOWFIELDS restores: the digits before a first ";" at position 2, 3 or 4.
+std::optional<int> ShowFieldsLineCount(const std::string& showFields);
+// The data folder of a data store path: the path up to the first "LEDGROD.ABS" of its upper-case form,
+// less a trailing separator; empty when the name is not in it.
+std::string DataFolderOf(const std::string& dataStorePath);
+// The drive repair of a stored data location: on a platform with drive letters, when the location's
+// first letter is not the current drive and no file of the upper-cased name exists, the upper-cased
+// name with the current drive letter and at most 75 more characters. Nothing otherwise; never for an
+// absolute POSIX path.
+std::optional<std::string> RepairedDataLocation(const std::string& location, char driveLetter,
+                                                bool (*fileExists)(const std::string&));
+
+}  // namespace hadr
