@@ -28,8 +28,7 @@ void PrintComparison(const std::string& title, int records, const std::string& o
     if (ours.counted != theirs.counted || ours.traversed != theirs.traversed) {
         std::printf("  MISMATCH: counted %llu/%llu, traversed %llu/%llu\n",
                     static_cast<unsigned long long>(ours.counted), static_cast<unsigned long long>(theirs.counted),
-                    static_cast<unsigned long long>(ours.traversed),
-                    static_cast<unsigned long long>(theirs.traversed));
+                    static_cast<unsigned long long>(ours.traversed), static_cast<unsigned long long>(theirs.traversed));
     }
     std::fflush(stdout);
 }

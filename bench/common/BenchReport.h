@@ -11,9 +11,7 @@ namespace hadr::bench {
 class Stopwatch {
 public:
     Stopwatch() : m_start(std::chrono::steady_clock::now()) {}
-    double Seconds() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-    }
+    double Seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count(); }
 
 private:
     std::chrono::steady_clock::time_point m_start;
@@ -21,12 +19,12 @@ private:
 
 // One engine's figures for one register size.
 struct RegisterFigures {
-    double insertSeconds = 0;     // posting the records one by one, one durable commit each
-    double reopenSeconds = 0;     // reopening the store and counting its records
+    double insertSeconds = 0;  // posting the records one by one, one durable commit each
+    double reopenSeconds = 0;  // reopening the store and counting its records
     uint64_t counted = 0;
-    double traverseSeconds = 0;   // every record, all fields, in Referrer index order
+    double traverseSeconds = 0;  // every record, all fields, in Referrer index order
     uint64_t traversed = 0;
-    double updateSeconds = 0;     // setting a Boolean on every record, one durable commit each
+    double updateSeconds = 0;  // setting a Boolean on every record, one durable commit each
     uint64_t fileBytes = 0;
 };
 

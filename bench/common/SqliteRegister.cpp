@@ -18,13 +18,12 @@ using quorvane::TableSchema;
 using quorvane::Value;
 
 void Check(int rc, sqlite3* db, const char* what) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s: %s\n", what, db ? sqlite3_errmsg(db) : "?");
-        std::exit(2);
-    }
+    CheckSqlite(rc, db, what);
 }
 
-void Exec(sqlite3* db, const std::string& sql) { Check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, sql.c_str()); }
+void Exec(sqlite3* db, const std::string& sql) {
+    Check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, sql.c_str());
+}
 
 int LocaleCollation(void*, int lengthA, const void* a, int lengthB, const void* b) {
     return quorvane::CompareLocale({static_cast<const char*>(a), static_cast<size_t>(lengthA)},
@@ -35,21 +34,8 @@ bool IsText(FieldType t) {
     return t == FieldType::kString || t == FieldType::kMemo || t == FieldType::kFixedChar;
 }
 
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
-
-sqlite3* OpenDb(const std::string& path, const std::string& key) {
-    sqlite3* db = nullptr;
-    Check(sqlite3_open(path.c_str(), &db), db, "open");
-    if (!key.empty()) {
-        Exec(db, "PRAGMA key = '" + key + "'");
-        Exec(db, "PRAGMA cipher_page_size = 4096");
-    } else {
-        Exec(db, "PRAGMA page_size = 4096");
-    }
-    Exec(db, "PRAGMA journal_mode = DELETE");
-    Exec(db, "PRAGMA synchronous = FULL");
-    Check(sqlite3_create_collation(db, "LOCALE", SQLITE_UTF8, nullptr, LocaleCollation), db, "collation");
-    return db;
+std::string Quoted(const std::string& name) {
+    return "\"" + name + "\"";
 }
 
 void CreateSchema(sqlite3* db, const TableSchema& schema) {
@@ -70,17 +56,49 @@ void CreateSchema(sqlite3* db, const TableSchema& schema) {
 
 void Bind(sqlite3_stmt* st, int column, const Value& v) {
     switch (v.kind) {
-        case Value::Kind::kNull: sqlite3_bind_null(st, column); break;
+        case Value::Kind::kNull:
+            sqlite3_bind_null(st, column);
+            break;
         case Value::Kind::kString:
         case Value::Kind::kBytes:
             sqlite3_bind_text(st, column, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
             break;
-        case Value::Kind::kFloat: sqlite3_bind_double(st, column, v.f); break;
-        default: sqlite3_bind_int64(st, column, v.i); break;
+        case Value::Kind::kFloat:
+            sqlite3_bind_double(st, column, v.f);
+            break;
+        default:
+            sqlite3_bind_int64(st, column, v.i);
+            break;
     }
 }
 
+sqlite3* OpenDb(const std::string& path, const std::string& key) {
+    return OpenSqliteBenchDb(path, key);
+}
+
 }  // namespace
+
+void CheckSqlite(int rc, sqlite3* db, const char* what) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s: %s\n", what, db ? sqlite3_errmsg(db) : "?");
+        std::exit(2);
+    }
+}
+
+sqlite3* OpenSqliteBenchDb(const std::string& path, const std::string& key) {
+    sqlite3* db = nullptr;
+    Check(sqlite3_open(path.c_str(), &db), db, "open");
+    if (!key.empty()) {
+        Exec(db, "PRAGMA key = '" + key + "'");
+        Exec(db, "PRAGMA cipher_page_size = 4096");
+    } else {
+        Exec(db, "PRAGMA page_size = 4096");
+    }
+    Exec(db, "PRAGMA journal_mode = DELETE");
+    Exec(db, "PRAGMA synchronous = FULL");
+    Check(sqlite3_create_collation(db, "LOCALE", SQLITE_UTF8, nullptr, LocaleCollation), db, "collation");
+    return db;
+}
 
 RegisterFigures RunSqliteRegister(const std::string& path, const SampleRecords& records, const std::string& key) {
     RegisterFigures figures;
@@ -120,11 +138,13 @@ RegisterFigures RunSqliteRegister(const std::string& path, const SampleRecords& 
 
     {
         Stopwatch watch;
-        Check(sqlite3_prepare_v2(db, "SELECT * FROM Ledgra ORDER BY \"REFERRER\", \"REFERDATE\" DESC", -1, &st, nullptr),
-              db, "prepare traverse");
+        Check(
+            sqlite3_prepare_v2(db, "SELECT * FROM Ledgra ORDER BY \"REFERRER\", \"REFERDATE\" DESC", -1, &st, nullptr),
+            db, "prepare traverse");
         uint64_t bytes = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += static_cast<uint64_t>(sqlite3_column_bytes(st, c));
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                bytes += static_cast<uint64_t>(sqlite3_column_bytes(st, c));
             ++figures.traversed;
         }
         sqlite3_finalize(st);

@@ -11,7 +11,15 @@
 #include "bench/common/BenchReport.h"
 #include "register/SampleRecords.h"
 
+struct sqlite3;
+
 namespace hadr::bench {
+
+// Opens a benchmark database with the same settings on every side: 4096-byte pages, rollback journal,
+// synchronous=FULL, our locale comparison registered as the collation LOCALE; exits on failure.
+sqlite3* OpenSqliteBenchDb(const std::string& path, const std::string& key);
+// Exits the benchmark with SQLite's message unless rc reports success, a row or the end.
+void CheckSqlite(int rc, sqlite3* db, const char* what);
 
 // key empty: a plain SQLite file; otherwise an encrypted one keyed with it (SQLCipher builds only),
 // 4096-byte pages.

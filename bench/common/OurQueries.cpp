@@ -1,0 +1,81 @@
+#include "bench/common/OurQueries.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "bench/common/BenchReport.h"
+#include "register/StoreSchema.h"
+#include "store/components/TABSDatabase.h"
+#include "store/components/TABSQuery.h"
+#include "store/components/TABSTable.h"
+
+namespace hadr::bench {
+
+namespace {
+
+constexpr int kRuns = 3;
+
+double Best(const std::function<void()>& run) {
+    double best = 1e30;
+    for (int i = 0; i < kRuns; ++i) {
+        Stopwatch watch;
+        run();
+        best = std::min(best, watch.Seconds());
+    }
+    return best;
+}
+
+// Switching the filter on compiles it and goes to the first visible record; the count evaluates it
+// over the table.
+uint64_t FilteredCount(quorvane::TABSTable& table, const std::string& filter) {
+    table.SetFiltered(false);
+    table.SetFilter(filter);
+    table.SetFiltered(true);
+    return static_cast<uint64_t>(table.RecordCount());
+}
+
+// Opens the query and reads every field of every row, as a pick list filling itself does.
+uint64_t WalkQuery(quorvane::TABSQuery& query) {
+    query.Close();
+    query.Open();
+    uint64_t rows = 0;
+    uint64_t bytes = 0;
+    for (query.First(); !query.Eof(); query.Next()) {
+        for (quorvane::TField* field : query.Fields()) bytes += field->AsString().size();
+        ++rows;
+    }
+    (void)bytes;
+    return rows;
+}
+
+}  // namespace
+
+QueryFigures RunOurQueries(const std::string& path, const std::string& password, const QueryWorkload& workload) {
+    QueryFigures figures;
+    quorvane::TABSDatabase database;
+    database.SetDatabaseName("BenchQueries");
+    database.SetDatabaseFileName(path);
+    database.SetPassword(password);
+    database.SetSilentMode(true);
+    database.Open();
+    {
+        quorvane::TABSTable table;
+        table.SetDatabaseName("BenchQueries");
+        table.SetTableName(kLedgraTable);
+        table.Open();
+        figures.dateCountSeconds = Best([&] { figures.dateCount = FilteredCount(table, workload.dateFilter); });
+        figures.searchCountSeconds = Best([&] { figures.searchCount = FilteredCount(table, workload.searchFilter); });
+    }
+    {
+        quorvane::TABSQuery query;
+        query.SetDatabaseName("BenchQueries");
+        query.SetSQLText(workload.distinctSources);
+        figures.distinctSourcesSeconds = Best([&] { figures.sources = WalkQuery(query); });
+        query.SetSQLText(workload.emailPairs);
+        figures.emailPairsSeconds = Best([&] { figures.pairs = WalkQuery(query); });
+    }
+    database.Close();
+    return figures;
+}
+
+}  // namespace hadr::bench

@@ -1,0 +1,38 @@
+// The filters and queries of the application, run over the register records of the benchmark by our
+// engine and by SQLite: the texts our side runs are the application's own, the SQLite statements ask
+// the same questions with the same answers (case-sensitive LIKE, nulls as the engine treats them).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace hadr::bench {
+
+struct QueryWorkload {
+    int32_t fromDay = 0;  // engine day numbers of the date range (inclusive)
+    int32_t toDay = 0;
+    std::string dateFilter;       // REFERDATE >= 'M/d/yyyy' AND REFERDATE <= 'M/d/yyyy'
+    std::string word;             // the search word, in capitals
+    std::string searchFilter;     // ReferSub Like UPPER('%word%') OR Dispos Like ... (the search filter form)
+    std::string distinctSources;  // Select DISTINCT [Ledgra].[Source] FROM [Ledgra] ORDER BY [Ledgra].[Source]
+    std::string emailPairs;       // the referrer/e-mail pair query
+};
+
+// A quarter of the sample records' years and a word the sample texts hold in capitals.
+QueryWorkload DefaultQueryWorkload();
+
+// Seconds are the best of a few runs; counts are what the last run found.
+struct QueryFigures {
+    double dateCountSeconds = 0;
+    uint64_t dateCount = 0;
+    double searchCountSeconds = 0;
+    uint64_t searchCount = 0;
+    double distinctSourcesSeconds = 0;
+    uint64_t sources = 0;
+    double emailPairsSeconds = 0;
+    uint64_t pairs = 0;
+};
+
+void PrintQueryComparison(const std::string& title, int records, const QueryFigures& ours, const QueryFigures& theirs);
+
+}  // namespace hadr::bench

@@ -1,0 +1,86 @@
+#include "bench/common/SqliteQueries.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "bench/common/BenchReport.h"
+#include "bench/common/SqliteRegister.h"
+
+namespace hadr::bench {
+
+namespace {
+
+constexpr int kRuns = 3;
+
+// Runs the statement to its end, reading every column of every row; returns the rows (or the first
+// column of a single row when `scalar`).
+uint64_t Run(sqlite3* db, const std::string& sql, const std::function<void(sqlite3_stmt*)>& bind, bool scalar) {
+    sqlite3_stmt* st = nullptr;
+    CheckSqlite(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db, sql.c_str());
+    if (bind) bind(st);
+    uint64_t rows = 0;
+    uint64_t bytes = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (scalar) rows = static_cast<uint64_t>(sqlite3_column_int64(st, 0));
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            sqlite3_column_text(st, c);
+            bytes += static_cast<uint64_t>(sqlite3_column_bytes(st, c));
+        }
+        if (!scalar) ++rows;
+    }
+    CheckSqlite(rc, db, sql.c_str());
+    sqlite3_finalize(st);
+    (void)bytes;
+    return rows;
+}
+
+double Best(const std::function<void()>& run) {
+    double best = 1e30;
+    for (int i = 0; i < kRuns; ++i) {
+        Stopwatch watch;
+        run();
+        best = std::min(best, watch.Seconds());
+    }
+    return best;
+}
+
+}  // namespace
+
+QueryFigures RunSqliteQueries(const std::string& path, const std::string& key, const QueryWorkload& workload) {
+    QueryFigures figures;
+    sqlite3* db = OpenSqliteBenchDb(path, key);
+    // The engine's LIKE without the case-insensitive filter option tells letter case apart.
+    CheckSqlite(sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr), db, "pragma");
+
+    const std::string dates = "SELECT COUNT(*) FROM Ledgra WHERE REFERDATE >= ? AND REFERDATE <= ?";
+    figures.dateCountSeconds = Best([&] {
+        figures.dateCount = Run(
+            db, dates,
+            [&](sqlite3_stmt* st) {
+                sqlite3_bind_int64(st, 1, workload.fromDay);
+                sqlite3_bind_int64(st, 2, workload.toDay);
+            },
+            true);
+    });
+
+    const std::string p = "'%" + workload.word + "%'";
+    const std::string search = "SELECT COUNT(*) FROM Ledgra WHERE REFERSUB LIKE " + p + " OR DISPOS LIKE " + p +
+                               " OR DEACaseAgent LIKE " + p + " OR MemHold LIKE " + p;
+    figures.searchCountSeconds = Best([&] { figures.searchCount = Run(db, search, {}, true); });
+
+    const std::string sources = "SELECT DISTINCT Source FROM Ledgra ORDER BY Source";
+    figures.distinctSourcesSeconds = Best([&] { figures.sources = Run(db, sources, {}, false); });
+
+    const std::string pairs =
+        "SELECT DISTINCT REFERRER, ReferrerEmail FROM Ledgra WHERE REFERRER IS NOT NULL AND ReferrerEmail IS NOT NULL "
+        "ORDER BY REFERRER";
+    figures.emailPairsSeconds = Best([&] { figures.pairs = Run(db, pairs, {}, false); });
+
+    sqlite3_close(db);
+    return figures;
+}
+
+}  // namespace hadr::bench
