@@ -54,6 +54,7 @@ public:
 
     // The stream must outlive the parser; parsing starts at its current position.
     explicit TABSExpressionParser(TokenStream& tokens);
+    ~TABSExpressionParser();
 
     // A condition at the current position; the stream is left after it (the caller decides what may
     // follow). A text that is no condition raises "Boolean expression expected, but '%s' found" (30066)
@@ -63,10 +64,13 @@ public:
     // A value expression at the current position, or null with the position unchanged. Errors that
     // cannot be backtracked over (a bad DATE literal, an operator without its operand) still raise.
     ExpressionSyntaxPtr TryParseValue();
+    // Raises "Unexpected token '%s' found at line %d, column %d" unless the stream is at its end; when
+    // an alternative tried earlier got further into the text, its error is raised instead.
+    void ExpectEnd();
 
 private:
     struct Impl;
-    TokenStream& m_tokens;
+    std::unique_ptr<Impl> m_impl;
 };
 
 class ExpressionNode;

@@ -1,0 +1,151 @@
+#include "store/sql/ExpressionNodes.h"
+
+#include "store/common/Errors.h"
+#include "store/common/Format.h"
+
+namespace quorvane {
+
+namespace {
+
+Truth FromBool(bool value) {
+    return value ? Truth::kTrue : Truth::kFalse;
+}
+
+Truth Negate(Truth value) {
+    switch (value) {
+        case Truth::kTrue: return Truth::kFalse;
+        case Truth::kFalse: return Truth::kTrue;
+        default: return Truth::kUnknown;
+    }
+}
+
+bool Holds(CompareOp op, int order) {
+    switch (op) {
+        case CompareOp::kEqual: return order == 0;
+        case CompareOp::kNotEqual: return order != 0;
+        case CompareOp::kLess: return order < 0;
+        case CompareOp::kGreater: return order > 0;
+        case CompareOp::kLessEqual: return order <= 0;
+        case CompareOp::kGreaterEqual: return order >= 0;
+    }
+    return false;
+}
+
+// IN and BETWEEN ignore letter case and know no partial compare.
+const CompareMode kIgnoreCase{true, std::string_view::npos};
+
+}  // namespace
+
+Truth ExpressionNode::Test(const ExpressionRow& row) const {
+    const Value& value = Evaluate(row);
+    switch (value.kind) {
+        case Value::Kind::kNull: return Truth::kUnknown;
+        case Value::Kind::kFloat: return FromBool(value.f != 0);
+        case Value::Kind::kBoolean:
+        case Value::Kind::kInteger:
+            return FromBool(value.i != 0);
+        default: return Truth::kTrue;
+    }
+}
+
+const Value& ConditionNode::Evaluate(const ExpressionRow& row) const {
+    const Truth result = Test(row);
+    m_result = result == Truth::kUnknown ? Value::Null() : Value::Boolean(result == Truth::kTrue);
+    return m_result;
+}
+
+Truth NotNode::Test(const ExpressionRow& row) const {
+    return Negate(m_operand->Test(row));
+}
+
+Truth LogicNode::Test(const ExpressionRow& row) const {
+    const Truth decisive = m_isAnd ? Truth::kFalse : Truth::kTrue;
+    bool unknown = false;
+    for (const NodePtr& operand : m_operands) {
+        const Truth value = operand->Test(row);
+        if (value == decisive) return decisive;
+        unknown = unknown || value == Truth::kUnknown;
+    }
+    if (unknown) return Truth::kUnknown;
+    return m_isAnd ? Truth::kTrue : Truth::kFalse;
+}
+
+Truth IsNullNode::Test(const ExpressionRow& row) const {
+    return FromBool(m_operand->Evaluate(row).IsNull() != m_negated);
+}
+
+Truth CompareNode::Test(const ExpressionRow& row) const {
+    const Value& left = m_left->Evaluate(row);
+    const Value& right = m_right->Evaluate(row);
+    if (m_settings.incompatible) ThrowCannotCompare(m_left->Type(), m_right->Type());
+    int order;
+    if (left.IsNull() || right.IsNull()) {
+        if (m_settings.sqlNulls) return Truth::kUnknown;
+        order = left.IsNull() && right.IsNull() ? 0 : (left.IsNull() ? -1 : 1);
+    } else {
+        order = CompareValues(left, right, m_settings.mode, m_scratch);
+    }
+    return FromBool(Holds(m_op, order));
+}
+
+LikeNode::LikeNode(NodePtr value, NodePtr pattern, LikeMatcher matcher, bool negated, bool notString)
+    : m_value(std::move(value)),
+      m_pattern(std::move(pattern)),
+      m_matcher(matcher),
+      m_negated(negated),
+      m_notString(notString) {
+    if (m_notString || !m_pattern->IsConstant()) return;
+    const Value& text = static_cast<const ConstantNode&>(*m_pattern).Constant();
+    if (text.kind == Value::Kind::kString && LikeMatcher::IsPrefixPattern(text.s, m_matcher.HasEscape())) {
+        m_prefix = text.s.substr(0, text.s.size() - 1);
+    }
+}
+
+Truth LikeNode::Test(const ExpressionRow& row) const {
+    const Value& value = m_value->Evaluate(row);
+    // A null value matches as the empty string; numbers and booleans are written as text.
+    const std::string* valueText = &value.s;
+    if (value.kind != Value::Kind::kString && value.kind != Value::Kind::kNull) {
+        ValueText(value, m_valueText);
+        valueText = &m_valueText;
+    }
+    if (m_prefix) return FromBool(m_matcher.MatchPrefix(*valueText, *m_prefix) != m_negated);
+
+    const Value& pattern = m_pattern->Evaluate(row);
+    if (pattern.IsNull()) return Truth::kUnknown;
+    if (m_notString) {
+        throw EABSException(native::kSqlNotStringArgument, "Not string argument in function 'LIKE'");
+    }
+    const std::string* patternText = &pattern.s;
+    if (pattern.kind != Value::Kind::kString) {
+        ValueText(pattern, m_patternText);
+        patternText = &m_patternText;
+    }
+    return FromBool(m_matcher.Match(*valueText, *patternText) != m_negated);
+}
+
+Truth BetweenNode::Test(const ExpressionRow& row) const {
+    const Value& value = m_value->Evaluate(row);
+    const Value& low = m_low->Evaluate(row);
+    const Value& high = m_high->Evaluate(row);
+    if (value.IsNull() || low.IsNull() || high.IsNull()) return Truth::kUnknown;
+    const bool inside = CompareValues(low, value, kIgnoreCase, m_scratch) <= 0 &&
+                        CompareValues(value, high, kIgnoreCase, m_scratch) <= 0;
+    return FromBool(inside != m_negated);
+}
+
+Truth InNode::Test(const ExpressionRow& row) const {
+    const Value& value = m_value->Evaluate(row);
+    if (value.IsNull()) return Truth::kUnknown;
+    bool found = false;
+    for (const NodePtr& item : m_items) {
+        const Value& candidate = item->Evaluate(row);
+        if (!candidate.IsNull() && CompareValues(value, candidate, kIgnoreCase, m_scratch) == 0) {
+            found = true;
+            break;
+        }
+    }
+    return FromBool(found != m_negated);
+}
+
+}  // namespace quorvane

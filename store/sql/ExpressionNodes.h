@@ -1,0 +1,226 @@
+// The nodes of a compiled expression (internal to store/sql). Each node has a type fixed when it is
+// built; evaluating it yields null or a value of that kind (an integer sum that overflows 64 bits goes
+// on as a float). Nodes keep their result in a member that is reused from one row to the next, so
+// evaluating a tree allocates nothing once its strings have grown; the price is that one tree serves
+// one thread at a time.
+//
+// Conditions answer Test() with three values; their Evaluate() gives a boolean or null.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/common/Value.h"
+#include "store/sql/ExpressionCompare.h"
+#include "store/sql/LikeMatcher.h"
+#include "store/sql/TABSExpression.h"
+
+namespace quorvane {
+
+class ExpressionNode;
+using NodePtr = std::unique_ptr<ExpressionNode>;
+
+class ExpressionNode {
+public:
+    explicit ExpressionNode(ExpressionType type) : m_type(type) {}
+    virtual ~ExpressionNode() = default;
+    ExpressionNode(const ExpressionNode&) = delete;
+    ExpressionNode& operator=(const ExpressionNode&) = delete;
+
+    ExpressionType Type() const { return m_type; }
+    virtual const Value& Evaluate(const ExpressionRow& row) const = 0;
+    // Null is unknown; booleans and numbers are true when not zero; other values are true.
+    virtual Truth Test(const ExpressionRow& row) const;
+    virtual bool IsConstant() const { return false; }
+
+private:
+    ExpressionType m_type;
+};
+
+// A node of boolean type whose Evaluate follows from Test.
+class ConditionNode : public ExpressionNode {
+public:
+    ConditionNode() : ExpressionNode(ExpressionType::kBoolean) {}
+    const Value& Evaluate(const ExpressionRow& row) const override;
+    Truth Test(const ExpressionRow& row) const override = 0;
+
+private:
+    mutable Value m_result;
+};
+
+class ConstantNode : public ExpressionNode {
+public:
+    ConstantNode(ExpressionType type, Value value) : ExpressionNode(type), m_value(std::move(value)) {}
+    const Value& Evaluate(const ExpressionRow&) const override { return m_value; }
+    bool IsConstant() const override { return true; }
+    const Value& Constant() const { return m_value; }
+
+private:
+    Value m_value;
+};
+
+class FieldNode : public ExpressionNode {
+public:
+    FieldNode(ExpressionType type, int slot) : ExpressionNode(type), m_slot(slot) {}
+    const Value& Evaluate(const ExpressionRow& row) const override { return row.FieldValue(m_slot); }
+
+private:
+    int m_slot;
+};
+
+class NotNode : public ConditionNode {
+public:
+    explicit NotNode(NodePtr operand) : m_operand(std::move(operand)) {}
+    Truth Test(const ExpressionRow& row) const override;
+
+private:
+    NodePtr m_operand;
+};
+
+// AND (isAnd) or OR over any number of operands, evaluated left to right until one decides.
+class LogicNode : public ConditionNode {
+public:
+    LogicNode(bool isAnd, std::vector<NodePtr> operands) : m_isAnd(isAnd), m_operands(std::move(operands)) {}
+    Truth Test(const ExpressionRow& row) const override;
+
+private:
+    bool m_isAnd;
+    std::vector<NodePtr> m_operands;
+};
+
+class IsNullNode : public ConditionNode {
+public:
+    IsNullNode(NodePtr operand, bool negated) : m_operand(std::move(operand)), m_negated(negated) {}
+    Truth Test(const ExpressionRow& row) const override;
+
+private:
+    NodePtr m_operand;
+    bool m_negated;
+};
+
+enum class CompareOp : uint8_t { kEqual, kNotEqual, kLess, kGreater, kLessEqual, kGreaterEqual };
+
+struct CompareSettings {
+    CompareMode mode;
+    bool sqlNulls = true;       // SQL rule: null in, unknown out; else null is lowest and equals null
+    bool incompatible = false;  // the operand types cannot meet: raises when evaluated
+};
+
+class CompareNode : public ConditionNode {
+public:
+    CompareNode(CompareOp op, NodePtr left, NodePtr right, CompareSettings settings)
+        : m_op(op), m_left(std::move(left)), m_right(std::move(right)), m_settings(settings) {}
+    Truth Test(const ExpressionRow& row) const override;
+
+private:
+    CompareOp m_op;
+    NodePtr m_left;
+    NodePtr m_right;
+    CompareSettings m_settings;
+    mutable std::string m_scratch;
+};
+
+class LikeNode : public ConditionNode {
+public:
+    // `notString`: the value and pattern types have no string common type (raises when evaluated).
+    LikeNode(NodePtr value, NodePtr pattern, LikeMatcher matcher, bool negated, bool notString);
+    Truth Test(const ExpressionRow& row) const override;
+
+private:
+    NodePtr m_value;
+    NodePtr m_pattern;
+    LikeMatcher m_matcher;
+    bool m_negated;
+    bool m_notString;
+    std::optional<std::string> m_prefix;  // a constant prefix pattern without its "%"
+    mutable std::string m_valueText;
+    mutable std::string m_patternText;
+};
+
+class BetweenNode : public ConditionNode {
+public:
+    BetweenNode(NodePtr value, NodePtr low, NodePtr high, bool negated)
+        : m_value(std::move(value)), m_low(std::move(low)), m_high(std::move(high)), m_negated(negated) {}
+    Truth Test(const ExpressionRow& row) const override;
+
+private:
+    NodePtr m_value;
+    NodePtr m_low;
+    NodePtr m_high;
+    bool m_negated;
+    mutable std::string m_scratch;
+};
+
+class InNode : public ConditionNode {
+public:
+    InNode(NodePtr value, std::vector<NodePtr> items, bool negated)
+        : m_value(std::move(value)), m_items(std::move(items)), m_negated(negated) {}
+    Truth Test(const ExpressionRow& row) const override;
+
+private:
+    NodePtr m_value;
+    std::vector<NodePtr> m_items;
+    bool m_negated;
+    mutable std::string m_scratch;
+};
+
+// ---- values (ExpressionFunctions.cpp) ----
+
+class NegateNode : public ExpressionNode {
+public:
+    explicit NegateNode(NodePtr operand) : ExpressionNode(operand->Type()), m_operand(std::move(operand)) {}
+    const Value& Evaluate(const ExpressionRow& row) const override;
+
+private:
+    NodePtr m_operand;
+    mutable Value m_result;
+};
+
+// Numbers, and dates plus or minus days: operands joined by '+', '-', '*' or '/' (ops[0] is ignored).
+class ArithmeticNode : public ExpressionNode {
+public:
+    ArithmeticNode(ExpressionType type, std::vector<NodePtr> operands, std::string ops)
+        : ExpressionNode(type), m_operands(std::move(operands)), m_ops(std::move(ops)) {}
+    const Value& Evaluate(const ExpressionRow& row) const override;
+
+private:
+    std::vector<NodePtr> m_operands;
+    std::string m_ops;
+    mutable Value m_result;
+};
+
+// Strings joined; null operands count as empty, and an empty result is null.
+class ConcatNode : public ExpressionNode {
+public:
+    explicit ConcatNode(std::vector<NodePtr> operands)
+        : ExpressionNode(ExpressionType::kString), m_operands(std::move(operands)) {}
+    const Value& Evaluate(const ExpressionRow& row) const override;
+
+private:
+    std::vector<NodePtr> m_operands;
+    mutable Value m_result;
+    mutable std::string m_scratch;
+};
+
+enum class StringFunction : uint8_t { kUpper, kLower, kTrim, kLeftTrim, kRightTrim, kLength, kSubstring, kPosition };
+
+class FunctionNode : public ExpressionNode {
+public:
+    FunctionNode(StringFunction function, std::vector<NodePtr> args);
+    const Value& Evaluate(const ExpressionRow& row) const override;
+
+private:
+    const Value& StringResult() const;
+
+    StringFunction m_function;
+    std::vector<NodePtr> m_args;
+    mutable Value m_result;
+};
+
+// A node whose operands are all constants, evaluated once into a constant node; the node itself when
+// evaluating it raises (its error then comes when it is evaluated, as it would have).
+NodePtr FoldConstant(NodePtr node);
+
+}  // namespace quorvane

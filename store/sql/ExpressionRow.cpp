@@ -1,0 +1,108 @@
+#include "store/sql/ExpressionRow.h"
+
+#include <cctype>
+
+namespace quorvane {
+
+namespace {
+
+const Value& NullValue() {
+    static const Value null;
+    return null;
+}
+
+// Table names match as the store matches them: ASCII letters without regard to case.
+bool SameTableName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* ExpressionTypeName(ExpressionType type) {
+    switch (type) {
+        case ExpressionType::kNull: return "NULL";
+        case ExpressionType::kBoolean: return "LOGICAL";
+        case ExpressionType::kInteger: return "INTEGER";
+        case ExpressionType::kFloat: return "FLOAT";
+        case ExpressionType::kString: return "STRING";
+        case ExpressionType::kDate: return "DATE";
+        case ExpressionType::kTime: return "TIME";
+        case ExpressionType::kDateTime: return "DATETIME";
+        case ExpressionType::kBytes: return "BLOB";
+    }
+    return "NULL";
+}
+
+ExpressionType ExpressionTypeOf(const FieldDef& field) {
+    switch (field.Storage()) {
+        case StorageType::kFixedString:
+        case StorageType::kFixedWideString:
+        case StorageType::kString:
+        case StorageType::kWideString:
+        case StorageType::kMemo:
+        case StorageType::kWideMemo:
+            return ExpressionType::kString;
+        case StorageType::kInt8:
+        case StorageType::kInt16:
+        case StorageType::kInt32:
+        case StorageType::kInt64:
+        case StorageType::kUInt8:
+        case StorageType::kUInt16:
+        case StorageType::kUInt32:
+            return ExpressionType::kInteger;
+        case StorageType::kSingle:
+        case StorageType::kDouble:
+        case StorageType::kExtended:
+        case StorageType::kCurrency:
+            return ExpressionType::kFloat;
+        case StorageType::kDate: return ExpressionType::kDate;
+        case StorageType::kTime: return ExpressionType::kTime;
+        case StorageType::kDateTime: return ExpressionType::kDateTime;
+        case StorageType::kBoolean: return ExpressionType::kBoolean;
+        case StorageType::kBlob:
+        case StorageType::kBytes:
+        case StorageType::kVarBytes:
+            return ExpressionType::kBytes;
+    }
+    return ExpressionType::kBytes;
+}
+
+ExpressionType ExpressionTypeOf(Value::Kind kind) {
+    switch (kind) {
+        case Value::Kind::kNull: return ExpressionType::kNull;
+        case Value::Kind::kInteger: return ExpressionType::kInteger;
+        case Value::Kind::kFloat: return ExpressionType::kFloat;
+        case Value::Kind::kString: return ExpressionType::kString;
+        case Value::Kind::kBoolean: return ExpressionType::kBoolean;
+        case Value::Kind::kDate: return ExpressionType::kDate;
+        case Value::Kind::kTime: return ExpressionType::kTime;
+        case Value::Kind::kDateTime: return ExpressionType::kDateTime;
+        case Value::Kind::kBytes: return ExpressionType::kBytes;
+    }
+    return ExpressionType::kNull;
+}
+
+SchemaFieldResolver::SchemaFieldResolver(const TableSchema& schema, const std::string& tableName)
+    : m_schema(schema), m_tableName(tableName) {}
+
+std::optional<ExpressionField> SchemaFieldResolver::FindField(std::string_view tableName,
+                                                               std::string_view fieldName) const {
+    if (!tableName.empty() && !SameTableName(tableName, m_tableName)) return std::nullopt;
+    const int index = m_schema.FieldIndex(std::string(fieldName));
+    if (index < 0) return std::nullopt;
+    const FieldDef& field = m_schema.fields[static_cast<size_t>(index)];
+    return ExpressionField{index, ExpressionTypeOf(field), IsBlobStorage(field.Storage())};
+}
+
+const Value& RecordRow::FieldValue(int slot) const {
+    if (m_record == nullptr || slot < 0 || static_cast<size_t>(slot) >= m_record->size()) return NullValue();
+    return (*m_record)[static_cast<size_t>(slot)];
+}
+
+}  // namespace quorvane
