@@ -6,6 +6,8 @@
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/InitCommand.h"
+#include "cli/PasswdCommand.h"
+#include "cli/RepairCommand.h"
 #include "cli/SchemaCommand.h"
 #include "cli/TablesCommand.h"
 
@@ -39,6 +41,9 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
     commands.push_back(std::make_unique<ImportCommand>());
     commands.push_back(std::make_unique<ExportCommand>());
     commands.push_back(std::make_unique<CheckCommand>());
+    commands.push_back(std::make_unique<RepairCommand>());
+    commands.push_back(std::make_unique<RepairCommand>("compact"));
+    commands.push_back(std::make_unique<PasswdCommand>());
     return commands;
 }
 

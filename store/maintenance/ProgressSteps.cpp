@@ -18,12 +18,13 @@ bool ProgressDue(int64_t copied, int64_t step) {
 
 int ProgressPercent(const ProgressRange& range, int64_t copied, int64_t recordCount) {
     if (recordCount <= 0) return range.from;
-    // Exact integer arithmetic, so that a half is recognised as one.
-    const int64_t numerator = copied * (range.to - range.from);
+    // Exact integer arithmetic over the whole value (from included), so that a half is recognised as one
+    // and rounds to the even neighbour of the percentage itself.
+    const int64_t numerator = range.from * recordCount + copied * (range.to - range.from);
     int64_t quotient = numerator / recordCount;
     const int64_t twiceRemainder = 2 * (numerator % recordCount);
     if (twiceRemainder > recordCount || (twiceRemainder == recordCount && quotient % 2 != 0)) ++quotient;
-    return range.from + static_cast<int>(quotient);
+    return static_cast<int>(quotient);
 }
 
 }  // namespace quorvane
