@@ -1,5 +1,6 @@
 #include "store/sql/ExpressionCompare.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -32,8 +33,26 @@ bool IsDateKind(Value::Kind kind) {
     return kind == Value::Kind::kDate || kind == Value::Kind::kTime || kind == Value::Kind::kDateTime;
 }
 
-double AsDouble(const Value& v) {
-    return v.kind == Value::Kind::kFloat ? v.f : static_cast<double>(v.i);
+// An integer against a float, exactly: converting a large integer to a float would round it.
+int CompareIntegerWithFloat(int64_t i, double d) {
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (std::isnan(d)) return 0;
+    if (d >= kTwoTo63) return -1;
+    if (d < -kTwoTo63) return 1;
+    const double whole = std::trunc(d);
+    const int64_t w = static_cast<int64_t>(whole);
+    if (i != w) return i < w ? -1 : 1;
+    const double fraction = d - whole;
+    return fraction > 0 ? -1 : (fraction < 0 ? 1 : 0);
+}
+
+int CompareNumbers(const Value& a, const Value& b) {
+    const bool floatA = a.kind == Value::Kind::kFloat;
+    const bool floatB = b.kind == Value::Kind::kFloat;
+    if (floatA && floatB) return Order(a.f, b.f);
+    if (floatA) return -CompareIntegerWithFloat(b.i, a.f);
+    if (floatB) return CompareIntegerWithFloat(a.i, b.f);
+    return Order(a.i, b.i);
 }
 
 int CompareText(std::string_view a, std::string_view b, const CompareMode& mode) {
@@ -165,8 +184,7 @@ int CompareValues(const Value& a, const Value& b, const CompareMode& mode, std::
         return textLeft ? CompareText(a.s, scratch, mode) : CompareText(scratch, b.s, mode);
     }
     if ((IsNumber(a.kind) || a.kind == K::kBoolean) && (IsNumber(b.kind) || b.kind == K::kBoolean)) {
-        if (a.kind == K::kFloat || b.kind == K::kFloat) return Order(AsDouble(a), AsDouble(b));
-        return Order(a.i, b.i);
+        return CompareNumbers(a, b);
     }
     if (IsDateKind(a.kind) && IsDateKind(b.kind)) return CompareDates(a, b);
     ThrowCannotCompare(ExpressionTypeOf(a.kind), ExpressionTypeOf(b.kind));
