@@ -21,13 +21,13 @@ namespace hadr {
 
 // The prompt lines, each followed by a folder or path.
 namespace PromptLine {
-inline constexpr const char* kProgramAccess = " Program access PASSWORD: ";           // + program folder
-inline constexpr const char* kDataAccess = " Data access PASSWORD for: ";             // + data store path
-inline constexpr const char* kAdministrative = "Program Aministrative Password: ";    // + program folder
+inline constexpr const char* kProgramAccess = " Program access PASSWORD: ";            // + program folder
+inline constexpr const char* kDataAccess = " Data access PASSWORD for: ";              // + data store path
+inline constexpr const char* kAdministrative = "Program Aministrative Password: ";     // + program folder
 inline constexpr const char* kChangeDataStore = "Change data store:  password for: ";  // + new data path
-inline constexpr const char* kExternalData = " External Data access PASSWORD: ";      // + program folder
-inline constexpr const char* kLibraryData = " LIBRARY Data Access PASSWORD: ";        // + library path
-inline constexpr const char* kDictionary = " Program Access PASSWORD: ";              // + dictionary path
+inline constexpr const char* kExternalData = " External Data access PASSWORD: ";       // + program folder
+inline constexpr const char* kLibraryData = " LIBRARY Data Access PASSWORD: ";         // + library path
+inline constexpr const char* kDictionary = " Program Access PASSWORD: ";               // + dictionary path
 }  // namespace PromptLine
 
 // The challenge window (TNewComputer).
@@ -67,7 +67,6 @@ MachineCheckResult RunMachineCheck(UserInterface& ui, quorvane::TABSTable& admin
 // Installs the password request of TempDatabase: it prompts with the external-data line, gives
 // TempDatabase the entered text as password and makes it the library password, restores the last
 // entered password and leaves "try again" false. `ui` and `values` must outlive the database's use.
-void InstallTempDatabasePasswordRequest(quorvane::TABSDatabase& tempDatabase, UserInterface& ui,
-                                        RunTimeValues& values);
+void InstallTempDatabasePasswordRequest(quorvane::TABSDatabase& tempDatabase, UserInterface& ui, RunTimeValues& values);
 
 }  // namespace hadr

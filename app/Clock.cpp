@@ -6,7 +6,9 @@
 
 namespace hadr {
 
-int64_t LocalDateTime::DateTime() const { return int64_t{day} * 86'400'000 + milliseconds; }
+int64_t LocalDateTime::DateTime() const {
+    return int64_t{day} * 86'400'000 + milliseconds;
+}
 
 LocalDateTime SystemClock::Now() const {
     timespec now{};

@@ -124,7 +124,9 @@ void Normalise(std::string& s, DateTextOutputs& outputs) {
 
 }  // namespace
 
-std::string MonthName(int month) { return month >= 1 && month <= 12 ? kMonthNames[month - 1] : std::string(); }
+std::string MonthName(int month) {
+    return month >= 1 && month <= 12 ? kMonthNames[month - 1] : std::string();
+}
 
 std::string ParseDateText(const std::string& text, DateTextOutputs& outputs) {
     std::string s = Upper(text);

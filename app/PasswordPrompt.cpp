@@ -5,9 +5,13 @@ namespace hadr {
 PasswordPromptModel::PasswordPromptModel(const PasswordPromptRequest& request, const Platform& platform)
     : m_request(request), m_platform(platform) {}
 
-std::string PasswordPromptModel::MachinesLine() const { return PromptText::kMachineIdPrefix + m_request.machinesList; }
+std::string PasswordPromptModel::MachinesLine() const {
+    return PromptText::kMachineIdPrefix + m_request.machinesList;
+}
 
-void PasswordPromptModel::CheckCapsLock() { m_capsWarning = m_platform.CapsLockOn(); }
+void PasswordPromptModel::CheckCapsLock() {
+    m_capsWarning = m_platform.CapsLockOn();
+}
 
 void PasswordPromptModel::Show() {
     CheckCapsLock();
@@ -21,19 +25,29 @@ void PasswordPromptModel::EnterPasswordField() {
     CheckCapsLock();
 }
 
-void PasswordPromptModel::LeavePasswordField() { m_focus = Focus::kOk; }
+void PasswordPromptModel::LeavePasswordField() {
+    m_focus = Focus::kOk;
+}
 
-void PasswordPromptModel::TypeCharacter(char c) { m_text += c; }
+void PasswordPromptModel::TypeCharacter(char c) {
+    m_text += c;
+}
 
 void PasswordPromptModel::Backspace() {
     if (!m_text.empty()) m_text.pop_back();
 }
 
-void PasswordPromptModel::SetText(const std::string& text) { m_text = text; }
+void PasswordPromptModel::SetText(const std::string& text) {
+    m_text = text;
+}
 
-void PasswordPromptModel::PressOk() { m_outcome = Outcome::kAccepted; }
+void PasswordPromptModel::PressOk() {
+    m_outcome = Outcome::kAccepted;
+}
 
-void PasswordPromptModel::PressAbort() { m_outcome = Outcome::kAborted; }
+void PasswordPromptModel::PressAbort() {
+    m_outcome = Outcome::kAborted;
+}
 
 std::optional<std::string> PasswordPromptModel::Answer() const {
     if (m_outcome != Outcome::kAccepted) return std::nullopt;

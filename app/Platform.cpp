@@ -49,7 +49,8 @@ char Platform::DriveLetter() const {
 
 std::string FormatMachineId(uint32_t value) {
     char text[16];
-    std::snprintf(text, sizeof text, "%.4X-%.4X", static_cast<unsigned>(value >> 16), static_cast<unsigned>(value & 0xFFFF));
+    std::snprintf(text, sizeof text, "%.4X-%.4X", static_cast<unsigned>(value >> 16),
+                  static_cast<unsigned>(value & 0xFFFF));
     return text;
 }
 
@@ -77,7 +78,9 @@ std::string LinuxPlatform::UserName() const {
     return found->pw_name;
 }
 
-bool LinuxPlatform::CapsLockOn() const { return m_capsLockProbe ? m_capsLockProbe() : false; }
+bool LinuxPlatform::CapsLockOn() const {
+    return m_capsLockProbe ? m_capsLockProbe() : false;
+}
 
 std::string LinuxPlatform::CurrentDirectory() const {
     std::string buffer(4096, '\0');

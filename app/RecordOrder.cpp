@@ -8,7 +8,7 @@ namespace hadr {
 
 namespace {
 // Index of each order code, by code.
-constexpr const char* kOrderIndexes[] = {"NotifyDate", "Subject", "ReferDate", "Referrer",  "Assessment",
+constexpr const char* kOrderIndexes[] = {"NotifyDate", "Subject", "ReferDate", "Referrer", "Assessment",
                                          "RecSeq",     "RDate",   "Source",    "Response", "NotifyDateR"};
 }  // namespace
 

@@ -40,8 +40,8 @@ struct RunTimeValues {
     std::string promptLine;
     std::string userIdCode;  // DayChkSq of the settings row
     int daysReset = 0;
-    std::string restoreSet;  // RestoreSet as read
-    std::string showFields;  // SHOWFIELDS of the configuration store as read
+    std::string restoreSet;     // RestoreSet as read
+    std::string showFields;     // SHOWFIELDS of the configuration store as read
     std::string knownMachines;  // Misc2 of the configuration store as last read
 
     // Desktop state.

@@ -10,12 +10,11 @@ namespace hadr {
 
 struct ShellHooks {
     // Display of the main window.
-    std::function<void(const std::string& user, const std::string& computer, const std::string& machine)>
-        showIdentity;
+    std::function<void(const std::string& user, const std::string& computer, const std::string& machine)> showIdentity;
     std::function<void(int totalCount, int workCount)> showCounts;
-    std::function<void(bool ticked)> setSaveDesktop;  // the "Save Desktop" check box
-    std::function<void(int lines)> setGridLines;      // text rows per register grid line
-    std::function<void(bool shown)> showAdminFields;  // the administrative fields of the Admin tab
+    std::function<void(bool ticked)> setSaveDesktop;             // the "Save Desktop" check box
+    std::function<void(int lines)> setGridLines;                 // text rows per register grid line
+    std::function<void(bool shown)> showAdminFields;             // the administrative fields of the Admin tab
     std::function<void(bool enabled)> setLibraryButtonsEnabled;  // "Selected", "All", "Select && Preview"
     // The Detail defaults panel: the end-date box and the disposition tag box.
     std::function<void(const std::string& endDate, const std::string& dispositionTag)> fillDetailDefaults;

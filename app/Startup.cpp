@@ -29,9 +29,13 @@ bool FileExists(const std::string& path) {
     return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
-std::string Join(const std::string& folder, const char* name) { return folder + "/" + name; }
+std::string Join(const std::string& folder, const char* name) {
+    return folder + "/" + name;
+}
 
-std::string Text(quorvane::TABSTable& row, const char* field) { return row.FieldByName(field).AsString(); }
+std::string Text(quorvane::TABSTable& row, const char* field) {
+    return row.FieldByName(field).AsString();
+}
 
 }  // namespace
 
@@ -78,7 +82,9 @@ ApplicationShell::ApplicationShell(TDataModule1& data, UserInterface& ui, const 
     InstallTempDatabasePasswordRequest(m_data.TempDatabase, m_ui, m_values);
 }
 
-void ApplicationShell::ShowError(const std::exception& error) { m_ui.ShowMessage(error.what()); }
+void ApplicationShell::ShowError(const std::exception& error) {
+    m_ui.ShowMessage(error.what());
+}
 
 bool ApplicationShell::AskPassword(const std::string& promptLine) {
     return RunPasswordPrompt(m_ui, m_values, promptLine, m_values.knownMachines).has_value();
@@ -122,9 +128,8 @@ StartupOutcome ApplicationShell::Startup() {
     m_values.libraryFolder = m_values.dataFolder;
     m_values.logPath = m_values.dataFolder.empty() ? std::string() : Join(m_values.dataFolder, kActivityLogFileName);
 
-    StartupOutcome outcome = FileExists(m_values.dataStorePath) && !m_values.dataFolder.empty()
-                                 ? NormalPath()
-                                 : BadConfigurationPath();
+    StartupOutcome outcome =
+        FileExists(m_values.dataStorePath) && !m_values.dataFolder.empty() ? NormalPath() : BadConfigurationPath();
     if (outcome == StartupOutcome::kEnded) return outcome;
     ComputeDateCode();
     return outcome;
@@ -306,7 +311,9 @@ void ApplicationShell::LeaveTab(MainTab tab) {
     }
 }
 
-void ApplicationShell::EnterTabControl() { Call(m_hooks.showAdminFields, false); }
+void ApplicationShell::EnterTabControl() {
+    Call(m_hooks.showAdminFields, false);
+}
 
 bool ApplicationShell::EnterTab(MainTab tab) {
     try {

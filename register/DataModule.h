@@ -39,17 +39,14 @@ inline constexpr const char* ReferrNames =
     "Select DISTINCT [Ledgra].[Referrer] FROM [Ledgra] ORDER BY [Ledgra].[Referrer]";
 inline constexpr const char* ReferEmail =
     "Select DISTINCT [Ledgra].[ReferrerEmail] FROM [Ledgra]ORDER BY [Ledgra].[Referrer]";
-inline constexpr const char* SourceQuery =
-    "Select DISTINCT [Ledgra].[Source] FROM [Ledgra] ORDER BY [Ledgra].[Source]";
-inline constexpr const char* TypeAct =
-    "Select DISTINCT [Ledgra].[Assessed] FROM [Ledgra] ORDER BY [Ledgra].[Assessed]";
+inline constexpr const char* SourceQuery = "Select DISTINCT [Ledgra].[Source] FROM [Ledgra] ORDER BY [Ledgra].[Source]";
+inline constexpr const char* TypeAct = "Select DISTINCT [Ledgra].[Assessed] FROM [Ledgra] ORDER BY [Ledgra].[Assessed]";
 inline constexpr const char* EmailNamesQuery =
     "Select DISTINCT [Ledgra].[Referrer], [Ledgra].[ReferrerEmail] FROM [Ledgra] where [Referrer]<>'' and "
     "[ReferrerEmail]<>'' ORDER BY [Ledgra].[Referrer]";
 inline constexpr const char* SourceQueryLIB =
     "Select DISTINCT [Ledgra].[Source] FROM [Ledgra] ORDER BY [Ledgra].[Source]";
-inline constexpr const char* ResponseLIB =
-    "Select DISTINCT [Ledgra].[VITAL#] FROM [Ledgra] ORDER BY [Ledgra].[VITAL#]";
+inline constexpr const char* ResponseLIB = "Select DISTINCT [Ledgra].[VITAL#] FROM [Ledgra] ORDER BY [Ledgra].[VITAL#]";
 }  // namespace QueryText
 
 class TDataModule1 {
