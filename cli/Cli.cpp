@@ -7,6 +7,7 @@
 #include "cli/ImportCommand.h"
 #include "cli/InitCommand.h"
 #include "cli/PasswdCommand.h"
+#include "cli/QueryCommand.h"
 #include "cli/RepairCommand.h"
 #include "cli/SchemaCommand.h"
 #include "cli/TablesCommand.h"
@@ -40,6 +41,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
     commands.push_back(std::make_unique<SchemaCommand>());
     commands.push_back(std::make_unique<ImportCommand>());
     commands.push_back(std::make_unique<ExportCommand>());
+    commands.push_back(std::make_unique<QueryCommand>());
     commands.push_back(std::make_unique<CheckCommand>());
     commands.push_back(std::make_unique<RepairCommand>());
     commands.push_back(std::make_unique<RepairCommand>("compact"));

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "store/common/Errors.h"
-#include "store/components/QueryCompiler.h"
 #include "store/components/TABSQuery.h"
 #include "store/components/TABSSession.h"
 #include "tests/support/ComponentsFixture.h"
@@ -185,28 +184,20 @@ TEST_F(TableOperationsTest, ClosingTheDatabaseClosesItsDatasets) {
     EXPECT_EQ(m_databases.front()->DataSetCount(), 0);
 }
 
-TEST_F(TableOperationsTest, QueriesAreNotAvailableYet) {
+TEST_F(TableOperationsTest, AQueryOpensItsStatementThroughTheQueryLanguage) {
     TABSQuery query;
     query.SetDatabaseName("Ops");
-    query.SetSQLText("Select DISTINCT [Ledgra].[Source] FROM [Ledgra]\r\nORDER BY [Ledgra].[Source]");
+    query.SetSQLText("Select DISTINCT [People].[Name] FROM [People]\r\nORDER BY [People].[Name]");
     EXPECT_EQ(query.SQL().size(), 2u);
-    try {
-        query.Open();
-        ADD_FAILURE();
-    } catch (const EABSException& e) {
-        EXPECT_EQ(e.NativeCode(), native::kNotAvailableYet);
-    }
-    EXPECT_FALSE(query.Active());
+    query.Open();
+    EXPECT_TRUE(query.Active());
+    EXPECT_EQ(query.FieldCount(), 1);
+    EXPECT_EQ(m_databases.front()->DataSetCount(), 1);
+    query.Close();
     EXPECT_EQ(m_databases.front()->DataSetCount(), 0);
 }
 
 TEST_F(TableOperationsTest, CloseDataSetsClosesQueriesFirstThenTheRestFromTheLast) {
-    // A stand-in compiler: every statement reads People as a temporary (not live) result.
-    SetQueryCompiler([](TABSQuery&, TABSDatabase& database, const std::string&) {
-        QueryResult result;
-        result.table = database.GetStore().OpenTable("People");
-        return result;
-    });
     std::vector<std::string> closed;
     auto opened = [&](TDataSet& d, const char* name) {
         d.SetName(name);
@@ -217,6 +208,8 @@ TEST_F(TableOperationsTest, CloseDataSetsClosesQueriesFirstThenTheRestFromTheLas
     TABSQuery q1, q2;
     q1.SetDatabaseName("Ops");
     q2.SetDatabaseName("Ops");
+    q1.SetSQLText("SELECT * FROM People");  // a temporary (not live) result
+    q2.SetSQLText("SELECT * FROM People");
     TABSTable& t2 = Table("Ops", "People", "", false);
     opened(t1, "t1");
     opened(q1, "q1");
@@ -231,7 +224,6 @@ TEST_F(TableOperationsTest, CloseDataSetsClosesQueriesFirstThenTheRestFromTheLas
     }
     m_databases.front()->CloseDataSets();
     EXPECT_EQ(closed, (std::vector<std::string>{"q1", "q2", "t2", "t1"}));
-    SetQueryCompiler(nullptr);
 }
 
 }  // namespace
