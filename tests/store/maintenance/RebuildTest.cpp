@@ -11,6 +11,7 @@
 #include "store/file/RecordPages.h"
 #include "tests/store/maintenance/MaintenanceFixture.h"
 #include "tests/support/ComponentsWindows.h"
+#include "tests/support/TempDir.h"
 
 namespace quorvane::test {
 namespace {
@@ -471,6 +472,73 @@ TEST_F(RebuildTest, RebuiltFileHasNoUnusedTail) {
     std::shared_ptr<Store> store = OpenStore(kPath);
     EXPECT_EQ(store->Pages().PageCount(), uint32_t(store->Pages().LastUsedPage() + 1));
     EXPECT_EQ(FileBytes(kPath).size(), kPagesOffset + uint64_t(store->Pages().PageCount()) * 4096);
+}
+
+TEST_F(RebuildTest, StoreOpenedByAnotherComponentDuringTheRebuildIsNotReplaced) {
+    TABSDatabase& database = NewStore("Main", kPath);
+    AddTable(kPath, "", "T", OneField(), Numbers(5));
+    const std::string before = FileBytes(kPath);
+    // Shares the open store (same process), so it would go on writing the replaced file.
+    TABSDatabase& intruder = Database("Intruder", kPath, "", false);
+    database.OnRepairProgress = [&](TABSDatabase&, int, bool&) {
+        if (!intruder.Connected()) intruder.Open();
+    };
+    std::string errorText;
+    try {
+        database.RepairDatabase(errorText);
+        ADD_FAILURE();
+    } catch (const EABSException& e) {
+        EXPECT_EQ(e.NativeCode(), native::kDatabaseFileInUse);
+    }
+    EXPECT_EQ(intruder.GetStore().OpenTable("T")->RecordCount(), 5u);
+    intruder.Close();  // it holds the file as exclusively as the rebuild opened it
+    EXPECT_EQ(FileBytes(kPath), before);
+    EXPECT_FALSE(m_fileSystem->Exists(kTmp));
+}
+
+TEST_F(RebuildTest, InMemoryStoreIsRebuiltWhereItLives) {
+    TABSDatabase& database = Database("MEMORY", "", "", false);
+    database.Open();
+    database.GetStore().CreateTable("T", OneField());
+    std::shared_ptr<StoredTable> table = database.GetStore().OpenTable("T");
+    for (Record& record : Numbers(3)) table->Insert(record);
+    table.reset();
+    database.Close();
+    std::string errorText;
+    EXPECT_TRUE(database.RepairDatabase(errorText));
+    EXPECT_FALSE(m_fileSystem->Exists(".tmp"));
+    database.Open();
+    EXPECT_EQ(database.GetStore().OpenTable("T")->RecordCount(), 3u);
+    EXPECT_FALSE(database.StoreFileSystem().Exists(database.StoreFileName() + ".tmp"));
+}
+
+TEST(RebuildOnDiskTest, NewFileTakesTheStoresPlaceAndNothingElseIsLeft) {
+    TempDir folder;
+    const std::string path = folder.File("disk.abs");
+    FileSystem& fs = FileSystem::Default();
+    TABSDatabase database;
+    database.SetDatabaseName("OnDisk");
+    database.SetDatabaseFileName(path);
+    database.SetPassword("pw");
+    database.CreateDatabase();
+    database.Open();
+    database.GetStore().CreateTable("T", OneField());
+    std::shared_ptr<StoredTable> table = database.GetStore().OpenTable("T");
+    for (Record& record : Numbers(50)) table->Insert(record);
+    table.reset();
+    database.Close();
+
+    std::string errorText;
+    EXPECT_TRUE(database.ChangePassword("new", 6, errorText));
+    EXPECT_FALSE(fs.Exists(path + ".tmp"));
+    database.Open();
+    EXPECT_EQ(database.GetStore().OpenTable("T")->RecordCount(), 50u);
+    EXPECT_EQ(database.CipherAlgorithm(), 6);
+    database.Close();
+    EXPECT_TRUE(database.RepairDatabase(errorText));
+    EXPECT_FALSE(fs.Exists(path + ".tmp"));
+    database.Open();
+    EXPECT_EQ(database.GetStore().OpenTable("T")->RecordCount(), 50u);
 }
 
 }  // namespace
