@@ -2,7 +2,6 @@
 
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
-#include "store/components/FilterCompiler.h"
 #include "store/components/StoreConnections.h"
 #include "store/components/TABSDatabase.h"
 #include "store/components/TABSLocalSession.h"
@@ -95,7 +94,7 @@ void TABSDataSet::DetachTable() {
     m_table.reset();
     m_keepAlive.reset();
     m_lockFile.reset();
-    m_predicate = nullptr;
+    m_filterCondition = TABSExpression();
     m_restriction = nullptr;
     m_editOriginal.clear();
     m_index = -1;
@@ -129,36 +128,65 @@ bool TABSDataSet::SeekAfterLost(TableCursor&, const RecordRef&) {
 
 // ---- filter ----
 
+// The record in hand as the filter condition sees it: memo and blob values are read on first use.
+class TABSDataSet::FilterRow : public ExpressionRow {
+public:
+    explicit FilterRow(TABSDataSet& dataSet) : m_dataSet(dataSet) {}
+
+    const Value& FieldValue(int slot) const override {
+        static const Value kNull;
+        RecordBuffer& buffer = m_dataSet.m_buffer;
+        if (slot < 0 || static_cast<size_t>(slot) >= buffer.values.size()) return kNull;
+        const std::vector<FieldDef>& fields = m_dataSet.m_table->Schema().fields;
+        if (!buffer.blobsLoaded && static_cast<size_t>(slot) < fields.size() &&
+            IsBlobStorage(fields[static_cast<size_t>(slot)].Storage())) {
+            m_dataSet.InternalLoadBlobs();
+        }
+        return buffer.values[static_cast<size_t>(slot)];
+    }
+
+private:
+    TABSDataSet& m_dataSet;
+};
+
 bool TABSDataSet::FilterActive() const {
-    return m_filtered && (m_predicate || OnFilterRecord);
+    return m_filtered && (!m_filterCondition.IsEmpty() || OnFilterRecord);
 }
 
 void TABSDataSet::CompileFilter() {
-    m_predicate = nullptr;
-    if (m_filtered && !m_filter.empty()) m_predicate = quorvane::CompileFilter(*this, m_filter, m_filterOptions);
+    TABSExpression condition;
+    if (m_filtered && !m_filter.empty()) {
+        const SchemaFieldResolver resolver(m_table->Schema(), m_table->Name());
+        const ExpressionOptions options{(m_filterOptions & foCaseInsensitive) != 0,
+                                        (m_filterOptions & foNoPartialCompare) == 0};
+        condition = TABSExpression::CompileFilter(m_filter, resolver, options);
+    }
+    m_filterCondition = std::move(condition);
     ++m_filterGeneration;
 }
 
-// Applies a change of the filter settings to an open dataset: post, compile (or restore the previous
-// settings when compiling fails) and go to the first visible record.
+// Applies a change of the filter settings to an open dataset: post, compile and go to the first visible
+// record. When compiling fails, or evaluating the condition does on the way to that record, the
+// previous settings come back and the dataset stays on its record.
 void TABSDataSet::RefilterOpen(const std::function<void()>& change) {
     CheckBrowseMode();
     std::string filter = m_filter;
     bool filtered = m_filtered;
     TFilterOptions options = m_filterOptions;
-    FilterPredicate predicate = m_predicate;
+    TABSExpression condition = m_filterCondition;
     change();
     try {
         CompileFilter();
+        First();
     } catch (...) {
-        m_filter = filter;
+        m_filter = std::move(filter);
         m_filtered = filtered;
         m_filterOptions = options;
-        m_predicate = predicate;
+        m_filterCondition = std::move(condition);
         ++m_filterGeneration;
+        RestoreCursor();
         throw;
     }
-    First();
 }
 
 void TABSDataSet::SetFilter(const std::string& text) {
@@ -207,7 +235,7 @@ bool TABSDataSet::Visible(RecordBuffer& candidate) {
     return Test(candidate, [&] {
         if (m_restriction && !m_restriction(*this)) return false;
         if (!m_filtered) return true;
-        if (m_predicate && !m_predicate(*this)) return false;
+        if (!m_filterCondition.IsEmpty() && !m_filterCondition.IsTrue(FilterRow(*this))) return false;
         bool accept = true;
         if (OnFilterRecord) OnFilterRecord(*this, accept);
         return accept;

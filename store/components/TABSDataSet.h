@@ -6,8 +6,9 @@
 // large table opens at once. The position survives changes made through other datasets: a move goes
 // on from the current record's place in the order, also when another dataset deleted that record.
 // The current record's values are those read when the dataset arrived on it (Refresh and Edit read it
-// again). A record is visible when the filter is off, or when the compiled condition and the
-// OnFilterRecord handler both accept it; a query's restriction applies always.
+// again). A record is visible when the filter is off, or when the compiled condition (store/sql) yields
+// true and the OnFilterRecord handler accepts it; a query's restriction applies always. The condition
+// reads the record as the cursor delivers it: memo and blob fields are read only when it names them.
 //
 // Ownership: while open the dataset holds its database (raising the database's use count through the
 // session), the shared StoredTable and its own TableCursor. Errors as TDataSet, plus what the store
@@ -21,6 +22,7 @@
 #include "store/components/ByteLockTable.h"
 #include "store/components/LockFileBytes.h"
 #include "store/components/TDataSet.h"
+#include "store/sql/TABSExpression.h"
 
 namespace quorvane {
 
@@ -46,8 +48,10 @@ public:
 
     // Filtering. On an open dataset, switching Filtered (even to the value it has) posts a pending
     // change, compiles or drops the condition and moves to the first visible record; changing Filter or
-    // FilterOptions of an open, filtered dataset does the same. A condition that cannot be compiled
-    // raises its error and leaves the dataset open with its previous filter.
+    // FilterOptions of an open, filtered dataset does the same. An empty Filter means no condition.
+    // A condition that cannot be compiled, or that raises while the first visible record is sought,
+    // raises its error (the language's, store/sql/TABSExpression.h) and leaves the dataset open, on
+    // its record, with its previous filter.
     const std::string& Filter() const { return m_filter; }
     void SetFilter(const std::string& text);
     bool Filtered() const { return m_filtered; }
@@ -107,6 +111,7 @@ private:
     bool FilterActive() const;
     bool RowsRestricted() const { return m_restriction || FilterActive(); }
     void CompileFilter();
+    class FilterRow;
     void RefilterOpen(const std::function<void()>& change);
     // Runs `test` with the candidate in the record buffer.
     bool Test(RecordBuffer& candidate, const std::function<bool()>& test);
@@ -130,7 +135,7 @@ private:
     std::string m_filter;
     bool m_filtered = false;
     TFilterOptions m_filterOptions = 0;
-    FilterPredicate m_predicate;
+    TABSExpression m_filterCondition;  // empty when there is none
     FilterPredicate m_restriction;
     uint64_t m_filterGeneration = 0;
 

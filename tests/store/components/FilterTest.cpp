@@ -1,25 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "store/common/Errors.h"
-#include "store/components/FilterCompiler.h"
 #include "tests/support/ComponentsFixture.h"
 
 namespace quorvane::test {
 namespace {
-
-// Until the expression language is built, tests install a compiler that knows two texts.
-FilterPredicate TinyCompiler(TABSDataSet&, const std::string& text, TFilterOptions) {
-    if (text == "Age >= 30") {
-        return [](const TDataSet& d) {
-            TField* age = const_cast<TDataSet&>(d).FindField("Age");
-            return !age->IsNull() && age->AsInteger() >= 30;
-        };
-    }
-    if (text == "Name = ''") {
-        return [](const TDataSet& d) { return const_cast<TDataSet&>(d).FieldByName("Name").IsNull(); };
-    }
-    throw EABSException(30066, "Boolean expression expected, but '" + text + "' found at line 1, column 1");
-}
 
 class FilterTest : public ComponentsFixture {
 protected:
@@ -34,19 +19,18 @@ protected:
         AddPerson(t, "Eve");
         t.Close();
     }
-    void TearDown() override { SetFilterCompiler(nullptr); }
 };
 
-TEST_F(FilterTest, WithoutACompilerAFilterTextIsRefusedAndTheDatasetStaysAsItWas) {
+TEST_F(FilterTest, AFilterTextThatDoesNotCompileIsRefusedAndTheDatasetStaysAsItWas) {
     TABSTable& t = Table("Flt");
     t.Next();  // Bob
-    t.SetFilter("Age >= 30");
+    t.SetFilter("Age >>= 30");
     try {
         t.SetFiltered(true);
         ADD_FAILURE();
     } catch (const EABSException& e) {
-        EXPECT_EQ(e.NativeCode(), native::kNotAvailableYet);
-        EXPECT_EQ(e.Text(), "Filter expressions are not available yet");
+        EXPECT_EQ(e.NativeCode(), native::kSqlUnexpectedToken);
+        EXPECT_EQ(e.Text(), "Unexpected token '>=' found at line 1, column 6");
     }
     EXPECT_TRUE(t.Active());
     EXPECT_FALSE(t.Filtered());
@@ -55,7 +39,6 @@ TEST_F(FilterTest, WithoutACompilerAFilterTextIsRefusedAndTheDatasetStaysAsItWas
 }
 
 TEST_F(FilterTest, RecordCountAndNavigationSeeOnlyVisibleRecords) {
-    SetFilterCompiler(TinyCompiler);
     TABSTable& t = Table("Flt", "People", "ByName", false);
     t.SetFilter("Age >= 30");
     t.SetFiltered(true);
@@ -72,7 +55,6 @@ TEST_F(FilterTest, RecordCountAndNavigationSeeOnlyVisibleRecords) {
 }
 
 TEST_F(FilterTest, SwitchingFilteredOnWhileEditingPostsAndGoesToTheFirstVisibleRecord) {
-    SetFilterCompiler(TinyCompiler);
     TABSTable& t = Table("Flt", "People", "ByName");
     t.SetFilter("Age >= 30");
     t.Locate("Name", {Value::String("Eve")});
@@ -90,7 +72,6 @@ TEST_F(FilterTest, SwitchingFilteredOnWhileEditingPostsAndGoesToTheFirstVisibleR
 }
 
 TEST_F(FilterTest, ACompileErrorLeavesTheDatasetOpenWithItsPreviousFilter) {
-    SetFilterCompiler(TinyCompiler);
     TABSTable& t = Table("Flt");
     t.SetFilter("Age >= 30");
     t.SetFiltered(true);
@@ -110,7 +91,6 @@ TEST_F(FilterTest, OnFilterRecordIsConsultedWhenFiltered) {
 }
 
 TEST_F(FilterTest, PostedRecordThatDoesNotMatchStaysCurrentUntilTheNextMove) {
-    SetFilterCompiler(TinyCompiler);
     TABSTable& t = Table("Flt", "People", "ByName");
     t.SetFilter("Age >= 30");
     t.SetFiltered(true);

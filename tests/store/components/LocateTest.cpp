@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "store/common/Errors.h"
-#include "store/components/FilterCompiler.h"
 #include "tests/support/ComponentsFixture.h"
 
 namespace quorvane::test {
