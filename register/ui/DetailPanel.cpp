@@ -214,8 +214,21 @@ void DetailPanel::LoadRecord() {
     m_loading = false;
 }
 
+// The first keystroke puts the record into edit state, as a data-aware edit does, so that the record
+// is known to be changing even before the text is assigned.
 void DetailPanel::MarkDirty(const std::string& fieldName) {
-    if (!m_loading) m_editors[fieldName].dirty = true;
+    if (m_loading) return;
+    m_editors[fieldName].dirty = true;
+    if (!m_dataSet || !m_dataSet->Active() || m_dataSet->State() != quorvane::dsBrowse) return;
+    m_assigning = true;
+    try {
+        m_dataSet->Edit();
+    } catch (const std::exception& error) {
+        m_assigning = false;
+        if (m_errorSink) m_errorSink(error.what());
+        return;
+    }
+    m_assigning = false;
 }
 
 void DetailPanel::CommitEdits() {

@@ -1,0 +1,257 @@
+// The real main window, offscreen, on stores made by the installation step: start-up through the
+// scripted interface, the counts and grid it shows, tab changes with the Admin lock, the Detail edit
+// posted on leaving the tab, the Exit commands writing the desktop back, and the small windows.
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/AccessControl.h"
+#include "app/ActivityLog.h"
+#include "app/ui/TAboutProgram.h"
+#include "app/ui/TAddPassWordForm.h"
+#include "app/ui/TLedgraWindow.h"
+#include "app/ui/TNewComputer.h"
+#include "register/StoreSchema.h"
+#include "register/ui/DetailPanel.h"
+#include "store/common/Dates.h"
+#include "store/components/TABSDatabase.h"
+#include "store/components/TABSTable.h"
+#include "tests/app/ui/QtTestApplication.h"
+#include "tests/support/AppStoresFixture.h"
+#include "views/ui/DataSetTableModel.h"
+
+namespace hadr::ui {
+namespace {
+
+using hadr::test::kAppPassword;
+
+constexpr int kSamples = 300;
+const int32_t kInstallDay = quorvane::DayNumberFromCivil(2008, 2, 20);
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class MainWindowTest : public hadr::test::AppStoresFixture {
+protected:
+    MainWindowTest() {
+        test::TestApplication();
+        m_clock.SetCivil(2008, 2, 24, 9, 30);
+        Install(m_programFolder.Path(), kAppPassword, kSamples, kInstallDay);
+        AdmitMachine(ConfigPath(), kAppPassword);
+    }
+    ~MainWindowTest() override { m_window.reset(); }
+
+    TLedgraWindow& Start() {
+        ApplicationShell& shell = NewShell();
+        m_window = std::make_unique<TLedgraWindow>(shell, m_ui);
+        m_ui.AnswerNextPrompt(kAppPassword);
+        StartupOutcome outcome = m_window->RunStartup();
+        EXPECT_EQ(outcome, StartupOutcome::kNormal) << ::testing::PrintToString(m_ui.Messages());
+        m_window->show();
+        return *m_window;
+    }
+
+    template <typename T>
+    T& Find(const char* name) {
+        T* widget = m_window->findChild<T*>(QLatin1String(name));
+        if (!widget) ADD_FAILURE() << "no widget named " << name;
+        return *widget;
+    }
+    QString LabelText(const char* name) { return Find<QLabel>(name).text(); }
+    std::string Setting(const std::string& field) { return ReadSetting(ConfigPath(), kAppPassword, field); }
+
+    // The stored Ledgra record with this RECNO, read through a connection of its own after the shell is
+    // gone, so that the value comes from the file.
+    std::string StoredField(int recNo, const std::string& field) {
+        DropShell();
+        quorvane::TABSDatabase database;
+        database.SetDatabaseName("MainWindowTestCheck");
+        database.SetDatabaseFileName(ConfigPath());
+        database.SetPassword(kAppPassword);
+        quorvane::TABSTable table;
+        table.SetDatabaseName("MainWindowTestCheck");
+        table.SetTableName(kLedgraTable);
+        table.Open();
+        std::string value;
+        if (table.Locate("RECNO", {quorvane::Value::Integer(recNo)})) value = table.FieldByName(field).AsString();
+        table.Close();
+        database.Close();
+        return value;
+    }
+
+    std::unique_ptr<TLedgraWindow> m_window;
+};
+
+TEST_F(MainWindowTest, StartUpShowsTheIdentityTheCountsAndTheGridWithoutReadingItAll) {
+    TLedgraWindow& window = Start();
+    EXPECT_EQ(window.windowTitle(), "Halvek Analysis Data Research");
+    EXPECT_EQ(m_ui.PromptLines(), std::vector<std::string>{PromptLine::kProgramAccess + m_programFolder.Path()});
+    EXPECT_EQ(LabelText("UserLabel"), "analyst");
+    EXPECT_EQ(LabelText("WorkStationLabel"), "WORKSTATION7");
+    EXPECT_EQ(LabelText("MachineLabel"), "1A2B-3C4D");
+    EXPECT_EQ(LabelText("TotalCount"), QString::number(kSamples));
+    EXPECT_EQ(LabelText("WorkCount"), QString::number(kSamples));
+
+    QTabWidget& tabs = Find<QTabWidget>("PageControl1");
+    QStringList captions;
+    for (int i = 0; i < tabs.count(); ++i) captions << tabs.tabText(i);
+    EXPECT_EQ(captions, QStringList({"Services", "Detail", "Admin", "Library EX"}));
+
+    QTableView& grid = Find<QTableView>("XDBGrid1");
+    EXPECT_EQ(grid.model()->rowCount(), kSamples);
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "No.");
+    // Only what the window shows has been read: the first chunk or two, not all 300 records.
+    EXPECT_LE(window.GridModel()->ChunksFetched() * DataSetTableModel::kChunkSize, 2 * DataSetTableModel::kChunkSize);
+}
+
+TEST_F(MainWindowTest, GridLinesFollowTheViewCommands) {
+    TLedgraWindow& window = Start();
+    QHeaderView* rows = window.Grid()->verticalHeader();
+    struct Case {
+        const char* action;
+        int lines;
+    };
+    int singleHeight = 0;
+    for (const Case& c : {Case{"Single1", 1}, Case{"Block1", 6}, Case{"Multiple1", 2}}) {
+        Find<QAction>(c.action).trigger();
+        EXPECT_EQ(m_shell->Values().gridLinesCount, c.lines) << c.action;
+        if (c.lines == 1) singleHeight = rows->defaultSectionSize();
+        EXPECT_GE(rows->defaultSectionSize(), c.lines * window.Grid()->fontMetrics().lineSpacing()) << c.action;
+    }
+    EXPECT_GT(rows->defaultSectionSize(), singleHeight);
+}
+
+TEST_F(MainWindowTest, TabsFillTheDetailDefaultsAndTheAdminTabUnlocksOnlyForTheProgramPassword) {
+    TLedgraWindow& window = Start();
+    QTabWidget& tabs = *window.PageControl();
+    tabs.setCurrentIndex(1);
+    EXPECT_EQ(Find<QLineEdit>("EndDateDefault").text(), "2/24/2008");
+    EXPECT_EQ(Find<QLineEdit>("DispositionTag").text(), "[CHECK 24FEB08 NEGATIVE]");
+
+    QWidget& adminFields = Find<QWidget>("AdminFields");
+    QWidget& locked = Find<QWidget>("AdminLockedLabel");
+    m_ui.AnswerNextPrompt("not the password");
+    tabs.setCurrentIndex(2);
+    EXPECT_TRUE(adminFields.isHidden());
+    EXPECT_FALSE(locked.isHidden());
+
+    tabs.setCurrentIndex(3);
+    EXPECT_FALSE(Find<QAbstractButton>("SelectedButton").isEnabled());
+    m_ui.AnswerNextPrompt(kAppPassword);
+    tabs.setCurrentIndex(2);
+    EXPECT_FALSE(adminFields.isHidden());
+    EXPECT_TRUE(locked.isHidden());
+    EXPECT_EQ(m_ui.PromptLines().back(), PromptLine::kAdministrative + m_programFolder.Path());
+
+    // Leaving the unlocked tab returns to the data store; the grid shows the register again.
+    tabs.setCurrentIndex(0);
+    EXPECT_TRUE(adminFields.isHidden());
+    EXPECT_TRUE(m_data->RegisterTable.Active());
+    EXPECT_EQ(window.Grid()->model()->rowCount(), kSamples);
+    EXPECT_EQ(m_ui.PendingAnswers(), 0u);
+    EXPECT_FALSE(window.Ended());
+}
+
+TEST_F(MainWindowTest, AbortAtTheAdministrativePromptEndsTheApplication) {
+    TLedgraWindow& window = Start();
+    m_ui.AbortNextPrompt();
+    window.PageControl()->setCurrentIndex(2);
+    EXPECT_TRUE(window.Ended());
+}
+
+TEST_F(MainWindowTest, ADetailEditIsPostedWhenTheDetailTabIsLeft) {
+    TLedgraWindow& window = Start();
+    window.Grid()->setFocus();
+    window.GridModel()->MoveToRow(4);
+    const int recNo = m_data->RegisterTable.FieldByName("RECNO").AsInteger();
+    window.PageControl()->setCurrentIndex(1);
+
+    QLineEdit& subject = Find<QLineEdit>("REFERSUB");
+    subject.selectAll();
+    QTest::keyClicks(&subject, "Edited in the Detail tab");
+    EXPECT_EQ(m_data->RegisterTable.State(), quorvane::dsEdit);
+    QCheckBox& toDo = Find<QCheckBox>("CheckThis");
+    const bool toDoBefore = toDo.isChecked();
+    toDo.click();
+
+    window.PageControl()->setCurrentIndex(0);
+    EXPECT_EQ(m_data->RegisterTable.State(), quorvane::dsBrowse);
+    EXPECT_EQ(window.Grid()->model()->rowCount(), kSamples);
+    EXPECT_EQ(StoredField(recNo, "REFERSUB"), "Edited in the Detail tab");
+    EXPECT_EQ(StoredField(recNo, "CheckThis"), toDoBefore ? "False" : "True");
+}
+
+TEST_F(MainWindowTest, ADetailValueTheFieldRefusesIsReportedAndNotAssigned) {
+    TLedgraWindow& window = Start();
+    window.PageControl()->setCurrentIndex(1);
+    QLineEdit& start = Find<QLineEdit>("REFERDATE");
+    const QString before = start.text();
+    start.selectAll();
+    QTest::keyClicks(&start, "not a date");
+    window.Detail()->CommitEdits();
+    EXPECT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_EQ(start.text(), before);
+}
+
+// Each Exit command runs the exit sequence; closing the window by its title bar does not.
+TEST_F(MainWindowTest, EveryExitCommandWritesTheDesktopBack) {
+    struct Case {
+        const char* name;
+        bool isAction;
+    };
+    for (const Case& c : {Case{"ExitButton", false}, Case{"ExitProgramButton", false}, Case{"Exit1", true}}) {
+        SCOPED_TRACE(c.name);
+        TLedgraWindow& window = Start();
+        Find<QAction>("Block1").trigger();
+        Find<QCheckBox>("SaveDesktop").setChecked(true);
+        EditSettings(ConfigPath(), kAppPassword, [](quorvane::TABSTable&) {});  // the row is shared: still writable
+        if (c.isAction) {
+            Find<QAction>(c.name).trigger();
+        } else {
+            Find<QAbstractButton>(c.name).click();
+        }
+        EXPECT_TRUE(window.Ended());
+        EXPECT_FALSE(window.isVisible());
+        DropShell();
+        EXPECT_EQ(Setting("SHOWFIELDS").substr(0, 2), "6;");
+        EXPECT_EQ(Setting("RestoreSet"), "YES");
+        EXPECT_EQ(Setting("ORDERREC"), "2");
+        const std::string log = ReadFile(m_programFolder.File(kActivityLogFileName));
+        EXPECT_NE(log.rfind(std::string(kLogStopText) + "\r\n"), std::string::npos) << log;
+
+        // The next run starts with the desktop restored and leaves RestoreSet "No" when unticked.
+        Start();
+        EXPECT_EQ(m_shell->Values().gridLinesCount, 6);
+        EXPECT_TRUE(Find<QCheckBox>("SaveDesktop").isChecked());
+        Find<QCheckBox>("SaveDesktop").setChecked(false);
+        Find<QAbstractButton>("ExitButton").click();
+        DropShell();
+        EXPECT_EQ(Setting("RestoreSet"), "No");
+    }
+}
+
+TEST_F(MainWindowTest, ClosingByTheTitleBarSavesNothing) {
+    TLedgraWindow& window = Start();
+    Find<QCheckBox>("SaveDesktop").setChecked(true);
+    const std::string before = Setting("RestoreSet");
+    window.close();
+    DropShell();
+    EXPECT_EQ(Setting("RestoreSet"), before);
+}
+
+}  // namespace
+}  // namespace hadr::ui
