@@ -71,7 +71,6 @@ bool RunMaintenance(TABSDatabase& database, MaintenanceProgress progress, Rebuil
 
 bool RepairStore(TABSDatabase& database, std::string& errorText) {
     RebuildRequest request;
-    request.password = database.Password();
     request.repair = true;
     return RunMaintenance(database, MaintenanceProgress::ForRepair(database), request, errorText);
 }

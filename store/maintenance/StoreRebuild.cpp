@@ -77,12 +77,14 @@ bool StoreRebuild::Run() {
     SourceState restore(m_database);
     OpenSource();
 
-    // A repair keeps the store as it is: plain or encrypted, under its cipher.
+    // A repair keeps the store as it is: plain, or encrypted under its cipher with the password that
+    // opened it (an OnPassword handler may have supplied it during the opening).
     m_targetPassword = m_request.password;
     uint8_t cipherCode = m_request.cipherCode;
     if (m_request.repair) {
-        if (!m_database.GetStore().IsEncrypted()) m_targetPassword.clear();
-        cipherCode = m_database.CipherAlgorithm();
+        Store& store = m_database.GetStore();
+        m_targetPassword = store.IsEncrypted() ? store.Password() : std::string();
+        cipherCode = store.CipherCode();
     }
     TemporaryDatabase target("TempDatabase", m_database, m_request.targetPath, m_targetPassword);
     target->SetCipherAlgorithm(cipherCode);

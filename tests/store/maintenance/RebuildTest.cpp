@@ -464,6 +464,24 @@ TEST_F(RebuildTest, RepairKeepsTheStoresPageSizeAndEncryptionWhateverTheComponen
     EXPECT_EQ(ReadAll(kPath, "", "Wide").size(), 2u);
 }
 
+TEST_F(RebuildTest, RepairKeepsThePasswordThatOpenedTheStore) {
+    NewStore("Maker", kPath, "right", 4);
+    AddTable(kPath, "right", "T", OneField(), Numbers(5));
+    TABSDatabase& database = Database("Main", kPath, "wrong", false);
+    int asked = 0;
+    database.OnPassword = [&](TABSDatabase& sender, bool& Continue) {
+        ++asked;
+        sender.SetPassword("right");
+        Continue = true;
+    };
+    std::string errorText;
+    EXPECT_TRUE(database.RepairDatabase(errorText));
+    EXPECT_EQ(asked, 1);
+    std::shared_ptr<Store> store = OpenStore(kPath, "right");
+    EXPECT_EQ(store->CipherCode(), 4);
+    EXPECT_EQ(store->OpenTable("T")->RecordCount(), 5u);
+}
+
 TEST_F(RebuildTest, RebuiltFileHasNoUnusedTail) {
     TABSDatabase& database = NewStore("Main", kPath);
     AddTable(kPath, "", "T", OneField(), Numbers(3000));
