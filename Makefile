@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 DEMO_DIR ?= demo
 DEMO_PASSWORD ?= demo-2026
 
-.PHONY: setup configure build run test bench test-sanitize clean
+.PHONY: setup configure build demo run screenshots test bench test-sanitize clean
 
 setup:
 	@scripts/setup
@@ -15,14 +15,27 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Until the program window exists: creates the demo folder once and shows what it holds.
-run: build
+# The demo data folder, made once by the installation step.
+demo: build
 	@if [ ! -f $(DEMO_DIR)/LedgroD.abs ]; then \
 	    echo "Creating the demo data folder $(DEMO_DIR)/ (password: $(DEMO_PASSWORD))"; \
 	    $(BUILD_DIR)/bin/hadr-cli init $(DEMO_DIR) --password $(DEMO_PASSWORD) --sample 2000; \
 	fi
-	@echo "Demo store $(DEMO_DIR)/LedgroD.abs, password $(DEMO_PASSWORD). Its tables:"
-	@HADR_PASSWORD=$(DEMO_PASSWORD) $(BUILD_DIR)/bin/hadr-cli tables $(DEMO_DIR)/LedgroD.abs
+
+# Starts the program window with the demo folder as the program folder.
+run: demo
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	    echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): run it under Xvfb with 'xvfb-run make run', or see 'make screenshots'."; \
+	    exit 0; \
+	fi; \
+	echo "Starting hadr in $(DEMO_DIR)/; the password is $(DEMO_PASSWORD)"; \
+	cd $(DEMO_DIR) && $(abspath $(BUILD_DIR))/bin/hadr
+
+# Pictures of the program's windows on the demo data, taken under Xvfb, in $(BUILD_DIR)/screenshots/.
+screenshots: demo
+	@rm -rf $(BUILD_DIR)/screenshots
+	@cd $(DEMO_DIR) && HADR_SCREENSHOT_DIR=$(abspath $(BUILD_DIR))/screenshots HADR_SCREENSHOT_PASSWORD=$(DEMO_PASSWORD) \
+	    xvfb-run -a -s "-screen 0 1280x800x24" $(abspath $(BUILD_DIR))/bin/hadr
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600

@@ -38,11 +38,11 @@ const std::vector<GridColumn>& RegisterColumns() {
 // Column widths in average characters, by field name; others get the default.
 int ColumnChars(const QString& fieldName) {
     static const std::map<QString, int> widths = {
-        {"No.", 6},     {"REFERDATE", 10}, {"DayChkSq", 16},   {"REFERRER", 18}, {"REFERSUB", 34}, {"ASSESSED", 13},
-        {"Source", 14}, {"VITAL#", 10},    {"DISPNOTIFI", 10}, {"MemHold", 40},  {"RECNO", 7},     {"DupMark", 8},
+        {"No.", 5},     {"REFERDATE", 12}, {"DayChkSq", 17},   {"REFERRER", 18}, {"REFERSUB", 34}, {"ASSESSED", 13},
+        {"Source", 14}, {"VITAL#", 10},    {"DISPNOTIFI", 12}, {"MemHold", 40},  {"RECNO", 7},     {"DupMark", 8},
     };
     auto found = widths.find(fieldName);
-    return found == widths.end() ? 8 : found->second;
+    return found == widths.end() ? 3 : found->second;
 }
 
 const char* const kTabCaptions[] = {"Services", "Detail", "Admin", "Library EX"};
@@ -176,8 +176,12 @@ QWidget* TLedgraWindow::BuildServicesTab() {
     m_grid->horizontalHeader()->setHighlightSections(false);
     connect(m_gridModel, &QAbstractItemModel::modelReset, this, [this] {
         const int charWidth = m_grid->fontMetrics().averageCharWidth();
+        const QFontMetrics titleMetrics = m_grid->horizontalHeader()->fontMetrics();
         for (int column = 0; column < m_gridModel->columnCount(); ++column) {
-            m_grid->setColumnWidth(column, ColumnChars(m_gridModel->FieldNameAt(column)) * charWidth + 12);
+            const int cells = ColumnChars(m_gridModel->FieldNameAt(column)) * charWidth;
+            const int title =
+                titleMetrics.horizontalAdvance(m_gridModel->headerData(column, Qt::Horizontal).toString());
+            m_grid->setColumnWidth(column, std::max(cells, title) + 14);
         }
     });
     connect(m_grid, &QTableView::clicked, this,
