@@ -31,19 +31,19 @@ const std::string kFive = "1111-11111|2222-22221|3333-33332|4444-44443|5555-5555
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, MachineListTest,
-    ::testing::Values(
-        ListCase{"", "1A2B-3C4D", "1A2B-3C4D1|"},
-        // The list's closing "|" is not counted: the second machine gets 1 as well.
-        ListCase{"1A2B-3C4D1|", "5E6F-7A8B", "1A2B-3C4D1|5E6F-7A8B1|"},
-        ListCase{"A1|B1|", "C", "A1|B1|C1|"}, ListCase{"A1|B1|C1|", "D", "A1|B1|C1|D2|"},
-        ListCase{"A1|B1|C1|D2|", "E", "A1|B1|C1|D2|E3|"},
-        // 55 + 10 passes 59: the second entry goes, the first stays.
-        ListCase{kFive, "9999-9999", "1111-11111|3333-33332|4444-44443|5555-55554|9999-99994|"},
-        // 49 + 10 = 59 still fits; 50 + 10 does not.
-        ListCase{std::string(48, 'x') + "|", "ABCD-EF01", std::string(48, 'x') + "|ABCD-EF011|"},
-        ListCase{"a|" + std::string(47, 'y') + "|", "ABCD-EF01", "a|ABCD-EF011|"},
-        // A single long entry is never dropped; what follows it is.
-        ListCase{std::string(40, 'z') + "|tail-without-bar-xxxxxxxx", "ABCD-EF01", std::string(40, 'z') + "|ABCD-EF011|"}));
+    ::testing::Values(ListCase{"", "1A2B-3C4D", "1A2B-3C4D1|"},
+                      // The list's closing "|" is not counted: the second machine gets 1 as well.
+                      ListCase{"1A2B-3C4D1|", "5E6F-7A8B", "1A2B-3C4D1|5E6F-7A8B1|"},
+                      ListCase{"A1|B1|", "C", "A1|B1|C1|"}, ListCase{"A1|B1|C1|", "D", "A1|B1|C1|D2|"},
+                      ListCase{"A1|B1|C1|D2|", "E", "A1|B1|C1|D2|E3|"},
+                      // 55 + 10 passes 59: the second entry goes, the first stays.
+                      ListCase{kFive, "9999-9999", "1111-11111|3333-33332|4444-44443|5555-55554|9999-99994|"},
+                      // 49 + 10 = 59 still fits; 50 + 10 does not.
+                      ListCase{std::string(48, 'x') + "|", "ABCD-EF01", std::string(48, 'x') + "|ABCD-EF011|"},
+                      ListCase{"a|" + std::string(47, 'y') + "|", "ABCD-EF01", "a|ABCD-EF011|"},
+                      // A single long entry is never dropped; what follows it is.
+                      ListCase{std::string(40, 'z') + "|tail-without-bar-xxxxxxxx", "ABCD-EF01",
+                               std::string(40, 'z') + "|ABCD-EF011|"}));
 
 TEST(MachineNumberTest, CountsBarsExceptTheLastCharacter) {
     EXPECT_EQ(NextMachineNumber(""), 1);

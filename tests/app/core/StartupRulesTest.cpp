@@ -15,7 +15,9 @@ namespace hadr::test {
 namespace {
 
 std::set<std::string> g_existing;
-bool Exists(const std::string& path) { return g_existing.count(path) != 0; }
+bool Exists(const std::string& path) {
+    return g_existing.count(path) != 0;
+}
 
 struct RepairCase {
     std::string location;
@@ -36,17 +38,17 @@ const std::string kLong = "e:\\" + std::string(90, 'a') + "\\LedgroD.abs";
 
 INSTANTIATE_TEST_SUITE_P(
     Locations, DriveRepairTest,
-    ::testing::Values(
-        RepairCase{"e:\\data\\LedgroD.abs", 'F', "", std::string("F:\\DATA\\LEDGROD.ABS")},
-        // The same drive (in any case) or an existing file on the other drive: as it is.
-        RepairCase{"f:\\data\\LedgroD.abs", 'F', "", std::nullopt},
-        RepairCase{"e:\\data\\LedgroD.abs", 'F', "E:\\DATA\\LEDGROD.ABS", std::nullopt},
-        // At most 75 characters follow the new drive letter.
-        RepairCase{kLong, 'C', "", "C" + std::string(":\\") + std::string(73, 'A')},
-        // No drive letters here: an absolute POSIX path is never touched, nor is anything else.
-        RepairCase{"/srv/data/LedgroD.abs", '/', "", std::nullopt},
-        RepairCase{"/srv/data/LedgroD.abs", 'F', "", std::nullopt},
-        RepairCase{"e:\\data\\LedgroD.abs", '/', "", std::nullopt}, RepairCase{"", 'F', "", std::nullopt}));
+    ::testing::Values(RepairCase{"e:\\data\\LedgroD.abs", 'F', "", std::string("F:\\DATA\\LEDGROD.ABS")},
+                      // The same drive (in any case) or an existing file on the other drive: as it is.
+                      RepairCase{"f:\\data\\LedgroD.abs", 'F', "", std::nullopt},
+                      RepairCase{"e:\\data\\LedgroD.abs", 'F', "E:\\DATA\\LEDGROD.ABS", std::nullopt},
+                      // At most 75 characters follow the new drive letter.
+                      RepairCase{kLong, 'C', "", "C" + std::string(":\\") + std::string(73, 'A')},
+                      // No drive letters here: an absolute POSIX path is never touched, nor is anything else.
+                      RepairCase{"/srv/data/LedgroD.abs", '/', "", std::nullopt},
+                      RepairCase{"/srv/data/LedgroD.abs", 'F', "", std::nullopt},
+                      RepairCase{"e:\\data\\LedgroD.abs", '/', "", std::nullopt},
+                      RepairCase{"", 'F', "", std::nullopt}));
 
 TEST(DataFolderTest, IsThePathUpToTheStoreNameInAnyCase) {
     EXPECT_EQ(DataFolderOf("/srv/data/LedgroD.abs"), "/srv/data");
@@ -74,13 +76,14 @@ TEST_P(ShowFieldsTest, LineCountAndRemainder) {
 
 const std::string kSeventy(70, 'r');
 
-INSTANTIATE_TEST_SUITE_P(Texts, ShowFieldsTest,
-                         ::testing::Values(ShowFieldsCase{"3;x", 3, "x"}, ShowFieldsCase{"12345;x", std::nullopt, "12345;x"},
-                                           ShowFieldsCase{"100;a;b", 100, "a;b"}, ShowFieldsCase{"1;", 1, ""},
-                                           ShowFieldsCase{";x", std::nullopt, "x"}, ShowFieldsCase{"ab;x", std::nullopt, "x"},
-                                           ShowFieldsCase{"", std::nullopt, ""}, ShowFieldsCase{"noseparator", std::nullopt, "noseparator"},
-                                           ShowFieldsCase{"2;" + kSeventy, 2, std::string(60, 'r')},
-                                           ShowFieldsCase{kSeventy, std::nullopt, std::string(60, 'r')}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ShowFieldsTest,
+    ::testing::Values(ShowFieldsCase{"3;x", 3, "x"}, ShowFieldsCase{"12345;x", std::nullopt, "12345;x"},
+                      ShowFieldsCase{"100;a;b", 100, "a;b"}, ShowFieldsCase{"1;", 1, ""},
+                      ShowFieldsCase{";x", std::nullopt, "x"}, ShowFieldsCase{"ab;x", std::nullopt, "x"},
+                      ShowFieldsCase{"", std::nullopt, ""}, ShowFieldsCase{"noseparator", std::nullopt, "noseparator"},
+                      ShowFieldsCase{"2;" + kSeventy, 2, std::string(60, 'r')},
+                      ShowFieldsCase{kSeventy, std::nullopt, std::string(60, 'r')}));
 
 TEST(RecordOrderTest, OrderCodesNameTheirIndexes) {
     const char* expected[] = {"NotifyDate", "Subject", "ReferDate", "Referrer", "Assessment",
