@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "store/common/Dates.h"
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
 #include "store/platform/CaseMapping.h"
@@ -13,6 +14,9 @@ namespace quorvane {
 namespace {
 
 using K = Value::Kind;
+
+const int64_t kFirstDay = DayNumberFromCivil(1, 1, 1);
+const int64_t kLastDay = DayNumberFromCivil(9999, 12, 31);
 
 void SetNull(Value& v) {
     v.kind = K::kNull;
@@ -84,17 +88,22 @@ void Apply(Value& acc, char op, const Value& operand) {
         SetFloat(acc, op == '+' ? a + b : op == '-' ? a - b : op == '*' ? a * b : a / b);
         return;
     }
-    // Days added to or taken from a date; the days between two dates.
-    if (acc.kind == K::kDate && operand.kind == K::kInteger && (op == '+' || op == '-')) {
-        if (!__builtin_add_overflow(acc.i, op == '+' ? operand.i : -operand.i, &acc.i)) return;
-    } else if (acc.kind == K::kInteger && operand.kind == K::kDate && op == '+') {
+    // Days added to or taken from a date; the days between two dates. Dates stay within the calendar
+    // the engine knows (1 Jan 0001 .. 31 Dec 9999).
+    const bool dateAndDays = acc.kind == K::kDate && operand.kind == K::kInteger && (op == '+' || op == '-');
+    const bool daysAndDate = acc.kind == K::kInteger && operand.kind == K::kDate && op == '+';
+    if (dateAndDays || daysAndDate) {
         int64_t day;
-        if (!__builtin_add_overflow(acc.i, operand.i, &day)) {
-            acc.kind = K::kDate;
-            acc.i = day;
-            return;
+        const bool overflow = op == '+' ? __builtin_add_overflow(acc.i, operand.i, &day)
+                                        : __builtin_sub_overflow(acc.i, operand.i, &day);
+        if (overflow || day < kFirstDay || day > kLastDay) {
+            throw EABSException(native::kSqlDateOutOfRange, "Date out of range");
         }
-    } else if (acc.kind == K::kDate && operand.kind == K::kDate && op == '-') {
+        acc.kind = K::kDate;
+        acc.i = day;
+        return;
+    }
+    if (acc.kind == K::kDate && operand.kind == K::kDate && op == '-') {
         SetInteger(acc, acc.i - operand.i);
         return;
     }

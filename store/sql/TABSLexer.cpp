@@ -278,8 +278,11 @@ private:
         Advance(token.text.size());
     }
 
+    // A bare word; a stray "]" makes a word of its own.
     void ReadWord() {
         Token& token = Begin(tktString);
+        token.text += At();
+        Advance();
         while (Has() && IsWordChar(At())) {
             token.text += At();
             Advance();
