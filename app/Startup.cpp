@@ -136,11 +136,11 @@ StartupOutcome ApplicationShell::Startup() {
 }
 
 void ApplicationShell::OpenConfigurationStore(const std::string& password) {
-    m_configurationPassword = password;
     m_data.RegisterData.Close();
     m_data.RegisterData.SetDatabaseFileName(m_values.configurationPath);
     m_data.RegisterData.SetPassword(password);
     m_data.RegisterData.Open();
+    m_configurationPassword = password;
     m_data.lcAdminD.Open();
 }
 
@@ -269,6 +269,14 @@ void ApplicationShell::OpenPickListQueries() {
     Call(m_hooks.refreshPickLists);
 }
 
+std::string ApplicationShell::ParseDateText(const std::string& text) {
+    DateTextOutputs outputs{m_values.monthName, m_values.compactDate};
+    std::string result = hadr::ParseDateText(text, outputs);
+    m_values.monthName = outputs.monthName;
+    m_values.compactDate = outputs.compactDate;
+    return result;
+}
+
 void ApplicationShell::AppendActivityLog(const std::string& eventText) {
     // Without a data folder there is no log to write to.
     if (m_values.logPath.empty()) return;
@@ -349,10 +357,13 @@ void ApplicationShell::ReturnFromAdmin() {
     m_data.ExternalDict.Close();
     m_data.RegisterData.SetDatabaseFileName(v.dataStorePath);
     m_data.ExternalDict.SetDatabaseFileName(v.dictionaryPath);
-    // The data store opens with the data password, whatever the configuration store needed.
-    m_data.RegisterData.SetPassword(v.dataPassword);
+    // The data store opens with the data password; when the configuration store serves as the data
+    // store (bad configuration), with the password that opened it.
+    bool onConfiguration = v.dataStorePath == v.configurationPath && m_configurationPassword;
+    m_data.RegisterData.SetPassword(onConfiguration ? *m_configurationPassword : v.dataPassword);
     m_data.RegisterData.Open();
-    m_data.ExternalDict.Open();
+    // Without a data folder there is no dictionary to return to.
+    if (!v.dictionaryPath.empty()) m_data.ExternalDict.Open();
     m_data.RegisterTable.Open();
     v.dayCounter = 0;
     m_data.lcAdminD.Open();

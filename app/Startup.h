@@ -62,6 +62,9 @@ public:
 
     // Appends an event to the activity log at the log path. Throws std::system_error.
     void AppendActivityLog(const std::string& eventText);
+    // ParseDateText (DateText.h) leaving its month name and compact date in the run-time values.
+    // Throws DateConversionError.
+    std::string ParseDateText(const std::string& text);
     // Re-opens the pick-list queries on RegisterData and refreshes the pick lists.
     void OpenPickListQueries();
 

@@ -6,6 +6,7 @@
 
 #include "app/AccessControl.h"
 #include "app/ActivityLog.h"
+#include "app/DateText.h"
 #include "app/Startup.h"
 #include "store/common/Dates.h"
 #include "store/components/FieldText.h"
@@ -498,6 +499,38 @@ TEST_F(StartupTest, EnteringLibraryTabSwitchesTheFilterOffAndOpensTheCatalogue) 
     EXPECT_FALSE(libraryButtons);
     EXPECT_TRUE(m_data->LibList.Active());
     EXPECT_FALSE(m_data->LibraryData.Connected());
+}
+
+TEST_F(StartupTest, ExitAfterAWrongPasswordWritesNothing) {
+    InstallHere();
+    ASSERT_EQ(StartWithPassword("wrong"), StartupOutcome::kStopped);
+    EXPECT_TRUE(m_shell->RunExit());
+    EXPECT_EQ(m_ui.Messages().size(), 1u);  // only the start-up's own
+    DropShell();
+    EXPECT_EQ(Setting("RestoreSet"), "No");
+    EXPECT_FALSE(std::filesystem::exists(m_programFolder.File("HKActHistory.HKL")));
+}
+
+TEST_F(StartupTest, AdminRoundTripInBadConfigurationStaysOnTheConfigurationStore) {
+    InstallHere(2);
+    SetSetting("EDBLocation", "");
+    ASSERT_EQ(StartWithPassword(), StartupOutcome::kBadConfiguration);
+    m_ui.AnswerNextPrompt(kAppPassword);
+    EXPECT_TRUE(m_shell->EnterTab(MainTab::kAdmin));
+    EXPECT_TRUE(m_shell->Values().adminUnlocked);
+    EXPECT_TRUE(m_shell->EnterTab(MainTab::kServices));
+    EXPECT_EQ(m_ui.Messages().size(), 1u) << ::testing::PrintToString(m_ui.Messages());
+    EXPECT_EQ(m_data->RegisterData.DatabaseFileName(), ConfigPath());
+    EXPECT_EQ(m_data->RegisterTable.RecordCount(), 2);
+    EXPECT_FALSE(m_data->ExternalDict.Connected());
+}
+
+TEST_F(StartupTest, ParsingADateLeavesTheSideOutputsInTheRunTimeValues) {
+    ApplicationShell& shell = NewShell();
+    EXPECT_EQ(shell.ParseDateText("11DEC08"), "12/11/2008");
+    EXPECT_EQ(shell.Values().monthName, "December");
+    EXPECT_EQ(shell.Values().compactDate, "12112008");
+    EXPECT_THROW(shell.ParseDateText("December 1, 2008"), DateConversionError);
 }
 
 }  // namespace
