@@ -190,7 +190,9 @@ std::string Describe(const Record& record) {
         if (v.IsNull()) {
             text += "null";
         } else if (v.kind == Value::Kind::kString || v.kind == Value::Kind::kBytes) {
-            text += "'" + v.s.substr(0, 20) + (v.s.size() > 20 ? "...'" : "'");
+            text += '\'';
+            text.append(v.s, 0, 20);
+            text += v.s.size() > 20 ? "...'" : "'";
         } else if (v.kind == Value::Kind::kFloat) {
             text += std::to_string(v.f);
         } else {

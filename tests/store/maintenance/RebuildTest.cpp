@@ -183,8 +183,11 @@ TEST_F(RebuildTest, ProgressRangesOfTables) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TABSDatabase& database = NewStore("Main", kPath);
-        for (size_t t = 0; t < c.recordsPerTable.size(); ++t)
-            AddTable(kPath, "", "T" + std::to_string(t), OneField(), Numbers(c.recordsPerTable[t]));
+        for (size_t t = 0; t < c.recordsPerTable.size(); ++t) {
+            std::string name = "T";
+            name += std::to_string(t);
+            AddTable(kPath, "", name, OneField(), Numbers(c.recordsPerTable[t]));
+        }
         std::string errorText;
         EXPECT_EQ(RepairProgress(database, errorText), c.reports);
         m_databases.clear();
