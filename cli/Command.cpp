@@ -28,7 +28,8 @@ std::string Command::Usage() const {
     std::string usage = "Usage: hadr-cli " + m_name;
     for (const std::string& positional : m_positionals) usage += " " + positional;
     for (const OptionSpec& option : m_options) {
-        usage += " [--" + option.name + " " + option.valueName + "]" + (option.repeatable ? "..." : "");
+        const std::string value = option.valueName.empty() ? "" : " " + option.valueName;
+        usage += " [--" + option.name + value + "]" + (option.repeatable ? "..." : "");
     }
     return usage;
 }
@@ -36,12 +37,13 @@ std::string Command::Usage() const {
 std::string Command::Help() const {
     std::string help = Usage() + "\n" + m_description + "\n";
     for (const OptionSpec& option : m_options) {
-        help += "  --" + option.name + " " + option.valueName + "  " + option.description + "\n";
+        const std::string value = option.valueName.empty() ? "" : " " + option.valueName;
+        help += "  --" + option.name + value + "  " + option.description + "\n";
     }
     return help;
 }
 
-// Options may come anywhere, as --name VALUE or --name=VALUE; "--" ends them.
+// Options may come anywhere, as --name VALUE or --name=VALUE (a flag as --name alone); "--" ends them.
 ParsedArgs Command::Parse(const std::vector<std::string>& args) const {
     ParsedArgs parsed;
     bool optionsEnded = false;
@@ -63,7 +65,10 @@ ParsedArgs Command::Parse(const std::vector<std::string>& args) const {
         if (!spec) throw UsageError("Unknown option '--" + name + "'.");
         if (parsed.options.count(name) && !spec->repeatable)
             throw UsageError("Option '--" + name + "' is given twice.");
-        if (equals != std::string::npos) {
+        if (spec->valueName.empty()) {
+            if (equals != std::string::npos) throw UsageError("Option '--" + name + "' takes no value.");
+            parsed.options[name] = "";
+        } else if (equals != std::string::npos) {
             parsed.options[name] = arg.substr(equals + 1);
         } else if (i + 1 < args.size()) {
             parsed.options[name] = args[++i];

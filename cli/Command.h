@@ -43,7 +43,7 @@ public:
 
 struct OptionSpec {
     std::string name;       // without the leading "--"
-    std::string valueName;  // shown in the usage line
+    std::string valueName;  // shown in the usage line; empty for a flag, which takes no value
     std::string description;
     bool repeatable = false;  // may be given more than once
 };

@@ -1,16 +1,49 @@
 #include "cli/ExportCommand.h"
 
+
 #include "cli/Csv.h"
 #include "cli/FieldText.h"
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
 #include "store/platform/Windows1252.h"
+#include "store/sql/TABSExpression.h"
 
 namespace hadr::cli {
 
+namespace {
+
+// The records the filter shows, in the cursor's order; every record without a filter.
+std::vector<quorvane::RecordRef> ShownRecords(quorvane::StoredTable& table, int index, const quorvane::TABSExpression* filter) {
+    const quorvane::TableSchema& schema = table.Schema();
+    bool readsBlobs = false;
+    if (filter != nullptr) {
+        for (int slot : filter->FieldSlots()) {
+            readsBlobs = readsBlobs || quorvane::IsBlobStorage(schema.fields[static_cast<size_t>(slot)].Storage());
+        }
+    }
+    std::vector<quorvane::RecordRef> shown;
+    quorvane::Record record;
+    quorvane::RecordRow row(&record);
+    const std::unique_ptr<quorvane::TableCursor> cursor = table.NewCursor(index);
+    for (bool more = cursor->First(); more; more = cursor->Next()) {
+        if (filter != nullptr) {
+            record = table.Read(cursor->Current(), readsBlobs);
+            if (!filter->IsTrue(row)) continue;
+        }
+        shown.push_back(cursor->Current());
+    }
+    return shown;
+}
+
+}  // namespace
+
 ExportCommand::ExportCommand()
-    : StoreCommand("export", "Writes every record of a table as CSV to standard output.", {"STORE", "TABLE"},
-                   {{"index", "NAME", "the order of this index (physical order without it)"}}, true) {}
+    : StoreCommand("export", "Writes the records of a table as CSV to standard output.", {"STORE", "TABLE"},
+                   {{"index", "NAME", "the order of this index (physical order without it)"},
+                    {"filter", "TEXT", "only the records this filter condition shows"},
+                    {"case-insensitive", "", "the filter ignores letter case"},
+                    {"no-partial-compare", "", "a trailing * in the filter's strings is an ordinary character"}},
+                   true) {}
 
 int ExportCommand::Execute(const ParsedArgs& args, CommandIo& io) {
     const std::shared_ptr<quorvane::Store> store = OpenStore(args, io);
@@ -31,11 +64,19 @@ int ExportCommand::Execute(const ParsedArgs& args, CommandIo& io) {
         RequireTextForm(field);
         cells.push_back(quorvane::Windows1252ToUtf8(field.name));
     }
-    io.out << CsvRecord(cells);
+    // An empty filter text means no filter, as on a dataset.
+    std::optional<quorvane::TABSExpression> filter;
+    if (const std::optional<std::string> text = args.Option("filter"); text && !text->empty()) {
+        const quorvane::SchemaFieldResolver resolver(schema, table->Name());
+        const quorvane::ExpressionOptions options{args.Option("case-insensitive").has_value(),
+                                                  !args.Option("no-partial-compare").has_value()};
+        filter = quorvane::TABSExpression::CompileFilter(EngineName(*text), resolver, options);
+    }
+    const std::vector<quorvane::RecordRef> shown = ShownRecords(*table, index, filter ? &*filter : nullptr);
 
-    const std::unique_ptr<quorvane::TableCursor> cursor = table->NewCursor(index);
-    for (bool more = cursor->First(); more; more = cursor->Next()) {
-        const quorvane::Record record = table->Read(cursor->Current());
+    io.out << CsvRecord(cells);
+    for (const quorvane::RecordRef& ref : shown) {
+        const quorvane::Record record = table->Read(ref);
         for (size_t i = 0; i < schema.fields.size(); ++i) cells[i] = ValueToText(schema.fields[i], record[i]);
         io.out << CsvRecord(cells);
     }
