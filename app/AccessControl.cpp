@@ -21,8 +21,8 @@ std::string AddMachineToList(const std::string& list, const std::string& machine
         size_t first = kept.find('|');
         size_t second = first == std::string::npos ? std::string::npos : kept.find('|', first + 1);
         if (second == std::string::npos) {
-            // One entry (or none closed): keep it, drop whatever follows it.
-            kept = first == std::string::npos ? kept : kept.substr(0, first + 1);
+            // One entry: keep it and drop whatever follows it. Text without any closed entry goes.
+            kept = first == std::string::npos ? std::string() : kept.substr(0, first + 1);
         } else {
             // Drop the second entry; the first one is never removed.
             kept = kept.substr(0, first + 1) + kept.substr(second + 1, kMachineListSize);

@@ -43,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCase{"a|" + std::string(47, 'y') + "|", "ABCD-EF01", "a|ABCD-EF011|"},
                       // A single long entry is never dropped; what follows it is.
                       ListCase{std::string(40, 'z') + "|tail-without-bar-xxxxxxxx", "ABCD-EF01",
-                               std::string(40, 'z') + "|ABCD-EF011|"}));
+                               std::string(40, 'z') + "|ABCD-EF011|"},
+                      // No closed entry at all: nothing of it is kept.
+                      ListCase{std::string(55, 'q'), "ABCD-EF01", "ABCD-EF011|"}));
 
 TEST(MachineNumberTest, CountsBarsExceptTheLastCharacter) {
     EXPECT_EQ(NextMachineNumber(""), 1);
