@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTableView>
@@ -95,12 +96,19 @@ int RunScreenshotTour(TDataModule1& dataModule, const Platform& platform, const 
     TourUserInterface ui(platform, folder, password);
     ApplicationShell shell(dataModule, ui, SystemClock::Instance(), platform);
     TLedgraWindow window(shell, ui);
+    QElapsedTimer timer;
+    timer.start();
     StartupOutcome outcome = window.RunStartup();
+    const qint64 startupMs = timer.elapsed();
     if (outcome == StartupOutcome::kEnded || outcome == StartupOutcome::kNoConfiguration) {
         std::fprintf(stderr, "start-up did not open the stores (wrong password or no LedgroD.abs here)\n");
         return 1;
     }
+    timer.restart();
     window.show();
+    QApplication::processEvents();
+    std::printf("start-up %lld ms (prompts included), first screen of the grid %lld ms\n",
+                static_cast<long long>(startupMs), static_cast<long long>(timer.elapsed()));
     const char* const tabFiles[] = {"main-services.png", "main-detail.png", "main-admin.png", "main-library-ex.png"};
     for (int tab = 0; tab < 4; ++tab) {
         window.PageControl()->setCurrentIndex(tab);

@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "app/ui/QtText.h"
@@ -307,7 +308,8 @@ void TLedgraWindow::ExitClick() {
 void TLedgraWindow::EndApplication() {
     m_ended = true;
     close();
-    QCoreApplication::exit(0);
+    // Without a running loop, exit() would make the next loop (a modal window's) end at once.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 TAboutProgram* TLedgraWindow::AboutWindow() {

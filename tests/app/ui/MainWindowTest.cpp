@@ -253,5 +253,24 @@ TEST_F(MainWindowTest, ClosingByTheTitleBarSavesNothing) {
     EXPECT_EQ(Setting("RestoreSet"), before);
 }
 
+// A program folder without LedgroD.abs: the window opens empty and nothing is asked.
+class EmptyFolderWindowTest : public hadr::test::AppStoresFixture {
+protected:
+    EmptyFolderWindowTest() { test::TestApplication(); }
+};
+
+TEST_F(EmptyFolderWindowTest, OpensEmptyWithoutAPrompt) {
+    TLedgraWindow window(NewShell(), m_ui);
+    EXPECT_EQ(window.RunStartup(), StartupOutcome::kNoConfiguration);
+    window.show();
+    EXPECT_TRUE(m_ui.Prompts().empty());
+    EXPECT_EQ(window.Grid()->model()->rowCount(), 0);
+    EXPECT_EQ(window.findChild<QLabel*>("MachineLabel")->text(), "1A2B-3C4D");
+    EXPECT_TRUE(window.findChild<QLabel*>("TotalCount")->text().isEmpty());
+    window.PageControl()->setCurrentIndex(1);
+    window.PageControl()->setCurrentIndex(0);
+    EXPECT_FALSE(window.Ended());
+}
+
 }  // namespace
 }  // namespace hadr::ui

@@ -9,7 +9,13 @@ QApplication& TestApplication() {
     static char name[] = "test_app_ui";
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* application = new QApplication(argc, argv);
+    static QApplication* application = [] {
+        auto* made = new QApplication(argc, argv);
+        // A test closes many main windows; the last one closing must not post a quit that would end the
+        // next modal window's loop at once.
+        QApplication::setQuitOnLastWindowClosed(false);
+        return made;
+    }();
     return *application;
 }
 
