@@ -56,6 +56,7 @@ protected:
     ~MainWindowTest() override { m_window.reset(); }
 
     TLedgraWindow& Start() {
+        Stop();
         ApplicationShell& shell = NewShell();
         m_window = std::make_unique<TLedgraWindow>(shell, m_ui);
         m_ui.AnswerNextPrompt(kAppPassword);
@@ -63,6 +64,12 @@ protected:
         EXPECT_EQ(outcome, StartupOutcome::kNormal) << ::testing::PrintToString(m_ui.Messages());
         m_window->show();
         return *m_window;
+    }
+
+    // The window goes before the data module whose datasets it watches.
+    void Stop() {
+        m_window.reset();
+        DropShell();
     }
 
     template <typename T>
@@ -77,7 +84,7 @@ protected:
     // The stored Ledgra record with this RECNO, read through a connection of its own after the shell is
     // gone, so that the value comes from the file.
     std::string StoredField(int recNo, const std::string& field) {
-        DropShell();
+        Stop();
         quorvane::TABSDatabase database;
         database.SetDatabaseName("MainWindowTestCheck");
         database.SetDatabaseFileName(ConfigPath());
@@ -226,7 +233,7 @@ TEST_F(MainWindowTest, EveryExitCommandWritesTheDesktopBack) {
         }
         EXPECT_TRUE(window.Ended());
         EXPECT_FALSE(window.isVisible());
-        DropShell();
+        Stop();
         EXPECT_EQ(Setting("SHOWFIELDS").substr(0, 2), "6;");
         EXPECT_EQ(Setting("RestoreSet"), "YES");
         EXPECT_EQ(Setting("ORDERREC"), "2");
@@ -239,7 +246,7 @@ TEST_F(MainWindowTest, EveryExitCommandWritesTheDesktopBack) {
         EXPECT_TRUE(Find<QCheckBox>("SaveDesktop").isChecked());
         Find<QCheckBox>("SaveDesktop").setChecked(false);
         Find<QAbstractButton>("ExitButton").click();
-        DropShell();
+        Stop();
         EXPECT_EQ(Setting("RestoreSet"), "No");
     }
 }
@@ -249,7 +256,7 @@ TEST_F(MainWindowTest, ClosingByTheTitleBarSavesNothing) {
     Find<QCheckBox>("SaveDesktop").setChecked(true);
     const std::string before = Setting("RestoreSet");
     window.close();
-    DropShell();
+    Stop();
     EXPECT_EQ(Setting("RestoreSet"), before);
 }
 
