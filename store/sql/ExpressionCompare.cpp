@@ -135,7 +135,10 @@ void ValueText(const Value& value, std::string& out) {
             const int64_t day = value.i / kMsPerDay;
             const int64_t ms = value.i % kMsPerDay;
             out = ShortDateText(day);
-            if (ms != 0) out += " " + LongTimeText(ms);
+            if (ms != 0) {
+                out += ' ';
+                out += LongTimeText(ms);
+            }
             return;
         }
     }

@@ -1,7 +1,7 @@
 #include "store/sql/LikeMatcher.h"
 
-#include <bitset>
-#include <memory>
+#include <array>
+#include <vector>
 
 #include "store/platform/Collation.h"
 
@@ -9,47 +9,48 @@ namespace quorvane {
 
 namespace {
 
-// Which pairs of bytes the locale comparison finds equal, worked out once per case mode: the
-// comparison of two one-character strings costs far more than a table look-up, and LIKE compares
-// characters one by one.
-class CharEquality {
+// Which bytes the locale comparison finds equal, worked out once per case mode: the comparison of two
+// one-character strings costs far more than a table look-up, and LIKE compares characters one by one.
+// Equality under a collation is an equivalence, so each byte maps to the first byte of its class and
+// two bytes are equal when their classes are.
+class CharClasses {
 public:
-    explicit CharEquality(bool caseInsensitive) {
-        for (int a = 0; a < 256; ++a) {
-            m_equal.set(Index(a, a));
-            const char ca = static_cast<char>(a);
-            for (int b = a + 1; b < 256; ++b) {
-                const char cb = static_cast<char>(b);
+    explicit CharClasses(bool caseInsensitive) {
+        std::vector<int> representatives;
+        for (int b = 0; b < 256; ++b) {
+            m_class[static_cast<size_t>(b)] = static_cast<unsigned char>(b);
+            const char cb = static_cast<char>(b);
+            for (int a : representatives) {
+                const char ca = static_cast<char>(a);
                 if (CompareLocale(std::string_view(&ca, 1), std::string_view(&cb, 1), caseInsensitive) == 0) {
-                    m_equal.set(Index(a, b));
-                    m_equal.set(Index(b, a));
+                    m_class[static_cast<size_t>(b)] = static_cast<unsigned char>(a);
+                    break;
                 }
             }
+            if (m_class[static_cast<size_t>(b)] == b) representatives.push_back(b);
         }
     }
 
-    bool Equal(char a, char b) const {
-        return a == b || m_equal.test(Index(static_cast<unsigned char>(a), static_cast<unsigned char>(b)));
-    }
+    const unsigned char* Table() const { return m_class.data(); }
 
 private:
-    static size_t Index(int a, int b) { return static_cast<size_t>(a) * 256 + static_cast<size_t>(b); }
-    std::bitset<256 * 256> m_equal;
+    std::array<unsigned char, 256> m_class{};
 };
 
-const CharEquality& Equality(bool caseInsensitive) {
-    static const auto sensitive = std::make_unique<CharEquality>(false);
-    static const auto insensitive = std::make_unique<CharEquality>(true);
-    return caseInsensitive ? *insensitive : *sensitive;
+const unsigned char* ClassTable(bool caseInsensitive) {
+    static const CharClasses sensitive(false);
+    static const CharClasses insensitive(true);
+    return caseInsensitive ? insensitive.Table() : sensitive.Table();
 }
 
 }  // namespace
 
 LikeMatcher::LikeMatcher(bool caseInsensitive, std::optional<char> escape)
-    : m_caseInsensitive(caseInsensitive), m_escape(escape) {}
+    : m_classes(ClassTable(caseInsensitive)), m_escape(escape) {}
 
 bool LikeMatcher::SameChar(char a, char b, bool caseInsensitive) {
-    return a == b || Equality(caseInsensitive).Equal(a, b);
+    const unsigned char* classes = ClassTable(caseInsensitive);
+    return classes[static_cast<unsigned char>(a)] == classes[static_cast<unsigned char>(b)];
 }
 
 bool LikeMatcher::Match(std::string_view value, std::string_view pattern) const {

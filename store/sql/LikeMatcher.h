@@ -34,9 +34,11 @@ public:
     static bool SameChar(char a, char b, bool caseInsensitive);
 
 private:
-    bool Same(char a, char b) const { return SameChar(a, b, m_caseInsensitive); }
+    bool Same(char a, char b) const {
+        return m_classes[static_cast<unsigned char>(a)] == m_classes[static_cast<unsigned char>(b)];
+    }
 
-    bool m_caseInsensitive;
+    const unsigned char* m_classes;  // the locale's equal characters: a byte's class (process-wide tables)
     std::optional<char> m_escape;
 };
 

@@ -48,6 +48,7 @@ TEST(LexerTest, TokenKindsAndTexts) {
         {"word+word-word", {"S:word", "S:+", "S:word", "S:-", "S:word"}},
         {"a:b", {"S:a", "P:b"}},
         {"x : y", {"S:x", "S::", "S:y"}},
+        {"a ] b]c", {"S:a", "S:]", "S:b", "S:]c"}},  // a stray "]" is a word of its own, not a stall
     };
     for (const auto& c : cases) EXPECT_EQ(Kinds(c.text), c.tokens) << c.text;
 }
