@@ -116,6 +116,10 @@ int RunScreenshotTour(TDataModule1& dataModule, const Platform& platform, const 
         ui.Save(window, tabFiles[tab]);
     }
     window.PageControl()->setCurrentIndex(0);
+    const int lines = shell.Values().gridLinesCount;
+    window.SetGridLines(6);
+    ui.Save(window, "main-services-block.png");
+    window.SetGridLines(lines);
 
     // A known machine is not challenged at start-up; the window is shown here all the same.
     if (!ui.ChallengeSaved()) {

@@ -20,3 +20,9 @@ QApplication& TestApplication() {
 }
 
 }  // namespace hadr::ui::test
+
+// Fontconfig keeps its configuration cache for the life of the process; under the leak checker of the
+// sanitizer build that is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
