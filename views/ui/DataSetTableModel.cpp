@@ -77,7 +77,7 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rowCount || index.column() >= columnCount()) return {};
     if (m_rowNumberColumn && index.column() == 0) {
         if (role == Qt::DisplayRole) return index.row() + 1;
-        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignRight | Qt::AlignTop);
+        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
     if (role != Qt::DisplayRole && role != Qt::CheckStateRole && role != Qt::ToolTipRole) return {};
