@@ -1,6 +1,5 @@
 #include "cli/ExportCommand.h"
 
-
 #include "cli/Csv.h"
 #include "cli/FieldText.h"
 #include "store/common/Errors.h"
@@ -13,7 +12,8 @@ namespace hadr::cli {
 namespace {
 
 // The records the filter shows, in the cursor's order; every record without a filter.
-std::vector<quorvane::RecordRef> ShownRecords(quorvane::StoredTable& table, int index, const quorvane::TABSExpression* filter) {
+std::vector<quorvane::RecordRef> ShownRecords(quorvane::StoredTable& table, int index,
+                                              const quorvane::TABSExpression* filter) {
     const quorvane::TableSchema& schema = table.Schema();
     bool readsBlobs = false;
     if (filter != nullptr) {

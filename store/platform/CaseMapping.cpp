@@ -16,7 +16,8 @@ using CaseTable = std::array<unsigned char, 256>;
 CaseTable MakeTable(UChar32 (*map)(UChar32)) {
     CaseTable table{};
     for (int byte = 0; byte < 256; ++byte) {
-        const int mapped = UnicodeToWindows1252(static_cast<char32_t>(map(Windows1252ToUnicode(static_cast<unsigned char>(byte)))));
+        const int mapped =
+            UnicodeToWindows1252(static_cast<char32_t>(map(Windows1252ToUnicode(static_cast<unsigned char>(byte)))));
         table[static_cast<size_t>(byte)] = static_cast<unsigned char>(mapped >= 0 ? mapped : byte);
     }
     return table;

@@ -162,16 +162,20 @@ int CompareValues(const Value& a, const Value& b, const CompareMode& mode, std::
     using K = Value::Kind;
     if (a.kind == b.kind) {
         switch (a.kind) {
-            case K::kString: return CompareText(a.s, b.s, mode);
+            case K::kString:
+                return CompareText(a.s, b.s, mode);
             case K::kInteger:
             case K::kBoolean:
             case K::kDate:
             case K::kTime:
             case K::kDateTime:
                 return Order(a.i, b.i);
-            case K::kFloat: return Order(a.f, b.f);
-            case K::kBytes: return CompareBytes(a.s, b.s);
-            case K::kNull: return 0;
+            case K::kFloat:
+                return Order(a.f, b.f);
+            case K::kBytes:
+                return CompareBytes(a.s, b.s);
+            case K::kNull:
+                return 0;
         }
     }
     if (IsText(a.kind) || IsText(b.kind)) {

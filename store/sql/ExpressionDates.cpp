@@ -192,7 +192,9 @@ Value ConvertTextToDate(std::string_view text, ExpressionType type) {
             if (const std::optional<int64_t> dateTime = DateTimeFromText(text)) return Value::DateTime(*dateTime);
             break;
     }
-    const char* what = type == ExpressionType::kDate ? "date" : type == ExpressionType::kTime ? "time" : "date and time";
+    const char* what = type == ExpressionType::kDate   ? "date"
+                       : type == ExpressionType::kTime ? "time"
+                                                       : "date and time";
     throw EABSException(native::kSqlInvalidDateText, Format("'%s' is not a valid %s", std::string(text).c_str(), what));
 }
 

@@ -54,9 +54,9 @@ bool IsNumber(const Value& v) {
 }
 
 [[noreturn]] void ThrowIncompatible(const Value& a, const Value& b) {
-    throw EABSException(native::kSqlIncompatibleOperands,
-                        Format("Incompatible types in expression: '%s' and '%s'", ExpressionTypeName(ExpressionTypeOf(a.kind)),
-                               ExpressionTypeName(ExpressionTypeOf(b.kind))));
+    throw EABSException(native::kSqlIncompatibleOperands, Format("Incompatible types in expression: '%s' and '%s'",
+                                                                 ExpressionTypeName(ExpressionTypeOf(a.kind)),
+                                                                 ExpressionTypeName(ExpressionTypeOf(b.kind))));
 }
 
 // A whole number from an integer or a float, cut toward zero and kept within a range where character
@@ -94,8 +94,8 @@ void Apply(Value& acc, char op, const Value& operand) {
     const bool daysAndDate = acc.kind == K::kInteger && operand.kind == K::kDate && op == '+';
     if (dateAndDays || daysAndDate) {
         int64_t day;
-        const bool overflow = op == '+' ? __builtin_add_overflow(acc.i, operand.i, &day)
-                                        : __builtin_sub_overflow(acc.i, operand.i, &day);
+        const bool overflow =
+            op == '+' ? __builtin_add_overflow(acc.i, operand.i, &day) : __builtin_sub_overflow(acc.i, operand.i, &day);
         if (overflow || day < kFirstDay || day > kLastDay) {
             throw EABSException(native::kSqlDateOutOfRange, "Date out of range");
         }
@@ -166,8 +166,9 @@ const Value& ConcatNode::Evaluate(const ExpressionRow& row) const {
 }
 
 FunctionNode::FunctionNode(StringFunction function, std::vector<NodePtr> args)
-    : ExpressionNode(function == StringFunction::kLength || function == StringFunction::kPosition ? ExpressionType::kInteger
-                                                                                                  : ExpressionType::kString),
+    : ExpressionNode(function == StringFunction::kLength || function == StringFunction::kPosition
+                         ? ExpressionType::kInteger
+                         : ExpressionType::kString),
       m_function(function),
       m_args(std::move(args)) {}
 
@@ -217,7 +218,7 @@ const Value& FunctionNode::Evaluate(const ExpressionRow& row) const {
             const int64_t from = std::max<int64_t>(first, 1);
             const int64_t to = std::min<int64_t>(end, size + 1);
             SetString(m_result, to > from ? std::string_view(text.s).substr(static_cast<size_t>(from - 1),
-                                                                          static_cast<size_t>(to - from))
+                                                                            static_cast<size_t>(to - from))
                                           : std::string_view());
             break;
         }

@@ -13,20 +13,29 @@ Truth FromBool(bool value) {
 
 Truth Negate(Truth value) {
     switch (value) {
-        case Truth::kTrue: return Truth::kFalse;
-        case Truth::kFalse: return Truth::kTrue;
-        default: return Truth::kUnknown;
+        case Truth::kTrue:
+            return Truth::kFalse;
+        case Truth::kFalse:
+            return Truth::kTrue;
+        default:
+            return Truth::kUnknown;
     }
 }
 
 bool Holds(CompareOp op, int order) {
     switch (op) {
-        case CompareOp::kEqual: return order == 0;
-        case CompareOp::kNotEqual: return order != 0;
-        case CompareOp::kLess: return order < 0;
-        case CompareOp::kGreater: return order > 0;
-        case CompareOp::kLessEqual: return order <= 0;
-        case CompareOp::kGreaterEqual: return order >= 0;
+        case CompareOp::kEqual:
+            return order == 0;
+        case CompareOp::kNotEqual:
+            return order != 0;
+        case CompareOp::kLess:
+            return order < 0;
+        case CompareOp::kGreater:
+            return order > 0;
+        case CompareOp::kLessEqual:
+            return order <= 0;
+        case CompareOp::kGreaterEqual:
+            return order >= 0;
     }
     return false;
 }
@@ -39,12 +48,15 @@ const CompareMode kIgnoreCase{true, std::string_view::npos};
 Truth ExpressionNode::Test(const ExpressionRow& row) const {
     const Value& value = Evaluate(row);
     switch (value.kind) {
-        case Value::Kind::kNull: return Truth::kUnknown;
-        case Value::Kind::kFloat: return FromBool(value.f != 0);
+        case Value::Kind::kNull:
+            return Truth::kUnknown;
+        case Value::Kind::kFloat:
+            return FromBool(value.f != 0);
         case Value::Kind::kBoolean:
         case Value::Kind::kInteger:
             return FromBool(value.i != 0);
-        default: return Truth::kTrue;
+        default:
+            return Truth::kTrue;
     }
 }
 

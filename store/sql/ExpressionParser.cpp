@@ -50,19 +50,20 @@ struct FunctionSpec {
 };
 
 constexpr FunctionSpec kFunctions[] = {
-    {"UPPER", FunctionForm::kOneArgument},     {"LOWER", FunctionForm::kOneArgument},
-    {"TRIM", FunctionForm::kOneArgument},      {"LTRIM", FunctionForm::kOneArgument},
-    {"RTRIM", FunctionForm::kOneArgument},     {"LENGTH", FunctionForm::kOneArgument},
-    {"SUBSTRING", FunctionForm::kSubstring},   {"POS", FunctionForm::kPosition},
+    {"UPPER", FunctionForm::kOneArgument},   {"LOWER", FunctionForm::kOneArgument},
+    {"TRIM", FunctionForm::kOneArgument},    {"LTRIM", FunctionForm::kOneArgument},
+    {"RTRIM", FunctionForm::kOneArgument},   {"LENGTH", FunctionForm::kOneArgument},
+    {"SUBSTRING", FunctionForm::kSubstring}, {"POS", FunctionForm::kPosition},
     {"POSITION", FunctionForm::kPosition},
 };
 
 // Reserved words of the grammar itself: followed by "(" they are not a call of a function.
 bool IsGrammarWord(const Token& token) {
-    static constexpr std::string_view kWords[] = {
-        "NOT", "AND", "OR", "IN", "EXISTS", "SELECT", "IS", "LIKE", "BETWEEN", "ESCAPE", "ALL", "ANY", "SOME",
-        "FROM", "FOR", "WHERE", "ON", "AS", "VALUES", "USING", "THEN", "ELSE", "WHEN", "ORDER", "GROUP",
-        "HAVING", "UNION", "INTO", "DISTINCT", "TOP", "BY", "ASC", "DESC", "JOIN", "SET"};
+    static constexpr std::string_view kWords[] = {"NOT",      "AND",     "OR",     "IN",    "EXISTS", "SELECT", "IS",
+                                                  "LIKE",     "BETWEEN", "ESCAPE", "ALL",   "ANY",    "SOME",   "FROM",
+                                                  "FOR",      "WHERE",   "ON",     "AS",    "VALUES", "USING",  "THEN",
+                                                  "ELSE",     "WHEN",    "ORDER",  "GROUP", "HAVING", "UNION",  "INTO",
+                                                  "DISTINCT", "TOP",     "BY",     "ASC",   "DESC",   "JOIN",   "SET"};
     for (std::string_view word : kWords) {
         if (token.IsKeyword(word)) return true;
     }
@@ -103,7 +104,8 @@ struct TABSExpressionParser::Impl {
     void NoteTokenExpected(std::string_view expected) {
         const Token& found = t.Peek();
         if (found.tokenType == tktNone) {
-            NoteFailure(t.Position(), native::kSqlUnexpectedEnd, AtPosition("Unexpected end of SQL command found", found));
+            NoteFailure(t.Position(), native::kSqlUnexpectedEnd,
+                        AtPosition("Unexpected end of SQL command found", found));
         } else {
             NoteFailure(t.Position(), native::kSqlTokenExpected,
                         AtPosition(Format("Token '%s' expected, but '%s' found", std::string(expected).c_str(),
@@ -128,10 +130,10 @@ struct TABSExpressionParser::Impl {
         if (found.tokenType == tktNone) {
             throw EABSException(native::kSqlUnexpectedEnd, AtPosition("Unexpected end of SQL command found", found));
         }
-        throw EABSException(native::kSqlTokenExpected,
-                            AtPosition(Format("Token '%s' expected, but '%s' found", std::string(expected).c_str(),
-                                              found.text.c_str()),
-                                       found));
+        throw EABSException(
+            native::kSqlTokenExpected,
+            AtPosition(Format("Token '%s' expected, but '%s' found", std::string(expected).c_str(), found.text.c_str()),
+                       found));
     }
 
     void ExpectSymbol(std::string_view symbol) {
@@ -195,7 +197,8 @@ struct TABSExpressionParser::Impl {
     ExpressionSyntaxPtr AndTerm() { return Chain("AND", ExpressionSyntax::Kind::kAnd, &Impl::NotTerm); }
 
     // operand { keyword operand } as one node holding every operand.
-    ExpressionSyntaxPtr Chain(std::string_view keyword, ExpressionSyntax::Kind kind, ExpressionSyntaxPtr (Impl::*operand)()) {
+    ExpressionSyntaxPtr Chain(std::string_view keyword, ExpressionSyntax::Kind kind,
+                              ExpressionSyntaxPtr (Impl::*operand)()) {
         const Token& first = t.Peek();
         ExpressionSyntaxPtr left = (this->*operand)();
         if (left == nullptr || !t.PeekKeyword(keyword)) return left;
@@ -205,7 +208,7 @@ struct TABSExpressionParser::Impl {
             ExpressionSyntaxPtr next = (this->*operand)();
             if (next == nullptr) {
                 FailHere(kind == ExpressionSyntax::Kind::kOr ? native::kSqlBooleanExpectedAfterOr
-                                                            : native::kSqlBooleanExpectedAfterAnd,
+                                                             : native::kSqlBooleanExpectedAfterAnd,
                          "Boolean expression expected, but '%s' found");
             }
             node->args.push_back(std::move(next));
@@ -229,8 +232,10 @@ struct TABSExpressionParser::Impl {
         const size_t isAt = t.Position();
         t.Next();
         const bool negated = t.AcceptKeyword("NOT");
-        if (t.AcceptKeyword("TRUE")) return negated ? Unary(ExpressionSyntax::Kind::kNot, first, std::move(primary)) : std::move(primary);
-        if (t.AcceptKeyword("FALSE")) return negated ? std::move(primary) : Unary(ExpressionSyntax::Kind::kNot, first, std::move(primary));
+        if (t.AcceptKeyword("TRUE"))
+            return negated ? Unary(ExpressionSyntax::Kind::kNot, first, std::move(primary)) : std::move(primary);
+        if (t.AcceptKeyword("FALSE"))
+            return negated ? std::move(primary) : Unary(ExpressionSyntax::Kind::kNot, first, std::move(primary));
         if (t.AcceptKeyword("UNKNOWN")) {
             ExpressionSyntaxPtr node = Unary(ExpressionSyntax::Kind::kIsNull, first, std::move(primary));
             node->negated = negated;
@@ -276,7 +281,8 @@ struct TABSExpressionParser::Impl {
             return node;
         }
         bool negated = false;
-        if (t.PeekKeyword("NOT") && (t.PeekKeyword("LIKE", 1) || t.PeekKeyword("BETWEEN", 1) || t.PeekKeyword("IN", 1))) {
+        if (t.PeekKeyword("NOT") &&
+            (t.PeekKeyword("LIKE", 1) || t.PeekKeyword("BETWEEN", 1) || t.PeekKeyword("IN", 1))) {
             t.Next();
             negated = true;
         }
@@ -485,7 +491,8 @@ struct TABSExpressionParser::Impl {
             t.Next();
             return Constant(token, ExpressionType::kBoolean, Value::Boolean(token.IsKeyword("TRUE")));
         }
-        if (token.IsKeyword("DATE") || token.IsKeyword("TIME") || token.IsKeyword("TIMESTAMP")) return DateLiteral(token);
+        if (token.IsKeyword("DATE") || token.IsKeyword("TIME") || token.IsKeyword("TIMESTAMP"))
+            return DateLiteral(token);
         if (const FunctionSpec* spec = FindFunction(token)) return Call(token, *spec);
         if (t.PeekSymbol("(", 1) && !IsGrammarWord(token)) FailNotSupported(token);
         return nullptr;
@@ -500,24 +507,25 @@ struct TABSExpressionParser::Impl {
             if (std::optional<int32_t> day = DateLiteralValue(text.text)) {
                 return Constant(keyword, ExpressionType::kDate, Value::Date(*day));
             }
-            throw EABSException(native::kSqlDateStringExpected,
-                                AtPosition(Format("Date string expected \"YYYY-MM-DD\", but found \"%s\"",
-                                                  text.text.c_str()), text));
+            throw EABSException(
+                native::kSqlDateStringExpected,
+                AtPosition(Format("Date string expected \"YYYY-MM-DD\", but found \"%s\"", text.text.c_str()), text));
         }
         if (keyword.IsKeyword("TIME")) {
             if (std::optional<int32_t> ms = TimeLiteralValue(text.text)) {
                 return Constant(keyword, ExpressionType::kTime, Value::Time(*ms));
             }
-            throw EABSException(native::kSqlTimeStringExpected,
-                                AtPosition(Format("Time string expected \"HH:MM:SS\", but found \"%s\"",
-                                                  text.text.c_str()), text));
+            throw EABSException(
+                native::kSqlTimeStringExpected,
+                AtPosition(Format("Time string expected \"HH:MM:SS\", but found \"%s\"", text.text.c_str()), text));
         }
         if (std::optional<int64_t> dateTime = TimestampLiteralValue(text.text)) {
             return Constant(keyword, ExpressionType::kDateTime, Value::DateTime(*dateTime));
         }
-        throw EABSException(native::kSqlTimestampStringExpected,
-                            AtPosition(Format("Timestamp string expected \"YYYY-MM-DD HH:MM:SS\", but found \"%s\"",
-                                              text.text.c_str()), text));
+        throw EABSException(
+            native::kSqlTimestampStringExpected,
+            AtPosition(Format("Timestamp string expected \"YYYY-MM-DD HH:MM:SS\", but found \"%s\"", text.text.c_str()),
+                       text));
     }
 
     ExpressionSyntaxPtr Call(const Token& name, const FunctionSpec& spec) {
@@ -568,7 +576,8 @@ TABSExpressionParser::~TABSExpressionParser() = default;
 
 ExpressionSyntaxPtr TABSExpressionParser::ParseCondition() {
     ExpressionSyntaxPtr condition = m_impl->Condition();
-    if (condition == nullptr) m_impl->FailHere(native::kSqlBooleanExpected, "Boolean expression expected, but '%s' found");
+    if (condition == nullptr)
+        m_impl->FailHere(native::kSqlBooleanExpected, "Boolean expression expected, but '%s' found");
     return condition;
 }
 

@@ -26,15 +26,24 @@ bool SameTableName(std::string_view a, std::string_view b) {
 
 const char* ExpressionTypeName(ExpressionType type) {
     switch (type) {
-        case ExpressionType::kNull: return "NULL";
-        case ExpressionType::kBoolean: return "LOGICAL";
-        case ExpressionType::kInteger: return "INTEGER";
-        case ExpressionType::kFloat: return "FLOAT";
-        case ExpressionType::kString: return "STRING";
-        case ExpressionType::kDate: return "DATE";
-        case ExpressionType::kTime: return "TIME";
-        case ExpressionType::kDateTime: return "DATETIME";
-        case ExpressionType::kBytes: return "BLOB";
+        case ExpressionType::kNull:
+            return "NULL";
+        case ExpressionType::kBoolean:
+            return "LOGICAL";
+        case ExpressionType::kInteger:
+            return "INTEGER";
+        case ExpressionType::kFloat:
+            return "FLOAT";
+        case ExpressionType::kString:
+            return "STRING";
+        case ExpressionType::kDate:
+            return "DATE";
+        case ExpressionType::kTime:
+            return "TIME";
+        case ExpressionType::kDateTime:
+            return "DATETIME";
+        case ExpressionType::kBytes:
+            return "BLOB";
     }
     return "NULL";
 }
@@ -61,10 +70,14 @@ ExpressionType ExpressionTypeOf(const FieldDef& field) {
         case StorageType::kExtended:
         case StorageType::kCurrency:
             return ExpressionType::kFloat;
-        case StorageType::kDate: return ExpressionType::kDate;
-        case StorageType::kTime: return ExpressionType::kTime;
-        case StorageType::kDateTime: return ExpressionType::kDateTime;
-        case StorageType::kBoolean: return ExpressionType::kBoolean;
+        case StorageType::kDate:
+            return ExpressionType::kDate;
+        case StorageType::kTime:
+            return ExpressionType::kTime;
+        case StorageType::kDateTime:
+            return ExpressionType::kDateTime;
+        case StorageType::kBoolean:
+            return ExpressionType::kBoolean;
         case StorageType::kBlob:
         case StorageType::kBytes:
         case StorageType::kVarBytes:
@@ -75,15 +88,24 @@ ExpressionType ExpressionTypeOf(const FieldDef& field) {
 
 ExpressionType ExpressionTypeOf(Value::Kind kind) {
     switch (kind) {
-        case Value::Kind::kNull: return ExpressionType::kNull;
-        case Value::Kind::kInteger: return ExpressionType::kInteger;
-        case Value::Kind::kFloat: return ExpressionType::kFloat;
-        case Value::Kind::kString: return ExpressionType::kString;
-        case Value::Kind::kBoolean: return ExpressionType::kBoolean;
-        case Value::Kind::kDate: return ExpressionType::kDate;
-        case Value::Kind::kTime: return ExpressionType::kTime;
-        case Value::Kind::kDateTime: return ExpressionType::kDateTime;
-        case Value::Kind::kBytes: return ExpressionType::kBytes;
+        case Value::Kind::kNull:
+            return ExpressionType::kNull;
+        case Value::Kind::kInteger:
+            return ExpressionType::kInteger;
+        case Value::Kind::kFloat:
+            return ExpressionType::kFloat;
+        case Value::Kind::kString:
+            return ExpressionType::kString;
+        case Value::Kind::kBoolean:
+            return ExpressionType::kBoolean;
+        case Value::Kind::kDate:
+            return ExpressionType::kDate;
+        case Value::Kind::kTime:
+            return ExpressionType::kTime;
+        case Value::Kind::kDateTime:
+            return ExpressionType::kDateTime;
+        case Value::Kind::kBytes:
+            return ExpressionType::kBytes;
     }
     return ExpressionType::kNull;
 }
@@ -92,7 +114,7 @@ SchemaFieldResolver::SchemaFieldResolver(const TableSchema& schema, const std::s
     : m_schema(schema), m_tableName(tableName) {}
 
 std::optional<ExpressionField> SchemaFieldResolver::FindField(std::string_view tableName,
-                                                               std::string_view fieldName) const {
+                                                              std::string_view fieldName) const {
     if (!tableName.empty() && !SameTableName(tableName, m_tableName)) return std::nullopt;
     const int index = m_schema.FieldIndex(std::string(fieldName));
     if (index < 0) return std::nullopt;

@@ -32,8 +32,8 @@ bool IsNumberType(T type) {
 
 // The constants a field may meet under the simple null rule.
 bool IsSimpleRuleConstant(const ExpressionSyntax& syntax) {
-    return syntax.IsConstant() && (syntax.constantType == T::kString || syntax.constantType == T::kNull ||
-                                   IsDateType(syntax.constantType));
+    return syntax.IsConstant() &&
+           (syntax.constantType == T::kString || syntax.constantType == T::kNull || IsDateType(syntax.constantType));
 }
 
 const Value& ConstantOf(const ExpressionNode& node) {
@@ -46,8 +46,8 @@ struct OperatorName {
 };
 
 constexpr OperatorName kCompareOperators[] = {
-    {"=", CompareOp::kEqual},        {"<>", CompareOp::kNotEqual},      {"<", CompareOp::kLess},
-    {">", CompareOp::kGreater},      {"<=", CompareOp::kLessEqual},     {">=", CompareOp::kGreaterEqual},
+    {"=", CompareOp::kEqual},   {"<>", CompareOp::kNotEqual},  {"<", CompareOp::kLess},
+    {">", CompareOp::kGreater}, {"<=", CompareOp::kLessEqual}, {">=", CompareOp::kGreaterEqual},
 };
 
 struct FunctionName {
@@ -56,9 +56,9 @@ struct FunctionName {
 };
 
 constexpr FunctionName kFunctionNames[] = {
-    {"UPPER", StringFunction::kUpper},      {"LOWER", StringFunction::kLower},
-    {"TRIM", StringFunction::kTrim},        {"LTRIM", StringFunction::kLeftTrim},
-    {"RTRIM", StringFunction::kRightTrim},  {"LENGTH", StringFunction::kLength},
+    {"UPPER", StringFunction::kUpper},         {"LOWER", StringFunction::kLower},
+    {"TRIM", StringFunction::kTrim},           {"LTRIM", StringFunction::kLeftTrim},
+    {"RTRIM", StringFunction::kRightTrim},     {"LENGTH", StringFunction::kLength},
     {"SUBSTRING", StringFunction::kSubstring}, {"POS", StringFunction::kPosition},
     {"POSITION", StringFunction::kPosition},
 };
@@ -72,35 +72,47 @@ public:
 
     NodePtr Bind(const ExpressionSyntax& syntax) {
         switch (syntax.kind) {
-            case Kind::kConstant: return std::make_unique<ConstantNode>(syntax.constantType, syntax.constant);
-            case Kind::kField: return Field(syntax);
-            case Kind::kNegate: return Negation(syntax);
+            case Kind::kConstant:
+                return std::make_unique<ConstantNode>(syntax.constantType, syntax.constant);
+            case Kind::kField:
+                return Field(syntax);
+            case Kind::kNegate:
+                return Negation(syntax);
             case Kind::kSum:
             case Kind::kProduct:
                 return Arithmetic(syntax);
-            case Kind::kConcat: return Concatenation(syntax);
-            case Kind::kFunction: return Function(syntax);
-            case Kind::kCompare: return Comparison(syntax);
-            case Kind::kLike: return Like(syntax);
-            case Kind::kIsNull: return std::make_unique<IsNullNode>(Bind(*syntax.args[0]), syntax.negated);
+            case Kind::kConcat:
+                return Concatenation(syntax);
+            case Kind::kFunction:
+                return Function(syntax);
+            case Kind::kCompare:
+                return Comparison(syntax);
+            case Kind::kLike:
+                return Like(syntax);
+            case Kind::kIsNull:
+                return std::make_unique<IsNullNode>(Bind(*syntax.args[0]), syntax.negated);
             case Kind::kBetween:
-                return std::make_unique<BetweenNode>(Bind(*syntax.args[0]), Bind(*syntax.args[1]), Bind(*syntax.args[2]),
-                                                     syntax.negated);
-            case Kind::kIn: return In(syntax);
-            case Kind::kNot: return std::make_unique<NotNode>(Condition(*syntax.args[0], native::kSqlBooleanExpected));
+                return std::make_unique<BetweenNode>(Bind(*syntax.args[0]), Bind(*syntax.args[1]),
+                                                     Bind(*syntax.args[2]), syntax.negated);
+            case Kind::kIn:
+                return In(syntax);
+            case Kind::kNot:
+                return std::make_unique<NotNode>(Condition(*syntax.args[0], native::kSqlBooleanExpected));
             case Kind::kAnd:
             case Kind::kOr:
                 return Logic(syntax);
         }
-        throw EABSException(native::kSqlUnexpectedToken, AtPosition("Unexpected token '" + syntax.firstText + "' found", syntax));
+        throw EABSException(native::kSqlUnexpectedToken,
+                            AtPosition("Unexpected token '" + syntax.firstText + "' found", syntax));
     }
 
     // A node that must be a condition: boolean, or null (NULL itself).
     NodePtr Condition(const ExpressionSyntax& syntax, int code) {
         NodePtr node = Bind(syntax);
         if (node->Type() != T::kBoolean && node->Type() != T::kNull) {
-            throw EABSException(code, AtPosition(Format("Boolean expression expected, but '%s' found", syntax.firstText.c_str()),
-                                                 syntax));
+            throw EABSException(
+                code,
+                AtPosition(Format("Boolean expression expected, but '%s' found", syntax.firstText.c_str()), syntax));
         }
         return node;
     }
@@ -225,9 +237,10 @@ private:
     NodePtr Comparison(const ExpressionSyntax& syntax) {
         const ExpressionSyntax& leftSyntax = *syntax.args[0];
         const ExpressionSyntax& rightSyntax = *syntax.args[1];
-        const CompareOp op = std::find_if(std::begin(kCompareOperators), std::end(kCompareOperators),
-                                          [&](const OperatorName& o) { return o.text == syntax.op; })
-                                 ->op;
+        const CompareOp op =
+            std::find_if(std::begin(kCompareOperators), std::end(kCompareOperators), [&](const OperatorName& o) {
+                return o.text == syntax.op;
+            })->op;
         const bool simpleRule = (leftSyntax.IsField() && IsSimpleRuleConstant(rightSyntax)) ||
                                 (rightSyntax.IsField() && IsSimpleRuleConstant(leftSyntax));
         if (simpleRule && (op == CompareOp::kEqual || op == CompareOp::kNotEqual)) {
@@ -246,8 +259,8 @@ private:
         settings.mode.caseInsensitive = m_options.caseInsensitive;
         settings.sqlNulls = !simpleRule;
         settings.incompatible = !Comparable(left->Type(), right->Type());
-        if (m_options.partialCompare && rightSyntax.IsConstant() && right->IsConstant() && right->Type() == T::kString &&
-            !IsDateType(left->Type())) {
+        if (m_options.partialCompare && rightSyntax.IsConstant() && right->IsConstant() &&
+            right->Type() == T::kString && !IsDateType(left->Type())) {
             const Value& text = ConstantOf(*right);
             if (!text.IsNull() && text.s.back() == '*') {
                 Value shortened = Value::String(text.s.substr(0, text.s.size() - 1));
@@ -270,7 +283,8 @@ private:
         NodePtr pattern = Bind(*syntax.args[1]);
         const bool notString = !LikeTypesMeet(value->Type(), pattern->Type());
         return std::make_unique<LikeNode>(std::move(value), std::move(pattern),
-                                          LikeMatcher(m_options.caseInsensitive, syntax.escape), syntax.negated, notString);
+                                          LikeMatcher(m_options.caseInsensitive, syntax.escape), syntax.negated,
+                                          notString);
     }
 
     NodePtr In(const ExpressionSyntax& syntax) {
@@ -286,7 +300,7 @@ private:
         const bool isAnd = syntax.kind == Kind::kAnd;
         std::vector<NodePtr> operands;
         for (size_t k = 0; k < syntax.args.size(); ++k) {
-            const int code = k == 0 ? native::kSqlBooleanExpected
+            const int code = k == 0  ? native::kSqlBooleanExpected
                              : isAnd ? native::kSqlBooleanExpectedAfterAnd
                                      : native::kSqlBooleanExpectedAfterOr;
             operands.push_back(Condition(*syntax.args[k], code));
@@ -321,9 +335,8 @@ TABSExpression TABSExpression::CompileFilter(std::string_view text, const Expres
     parser.ExpectEnd();
     if (lexer.StatementCount() > 1) {
         const Token& extra = lexer.Statement(1).tokens.front();
-        throw EABSException(native::kSqlUnexpectedToken,
-                            Format("Unexpected token '%s' found at line %d, column %d", extra.text.c_str(), extra.line,
-                                   extra.column));
+        throw EABSException(native::kSqlUnexpectedToken, Format("Unexpected token '%s' found at line %d, column %d",
+                                                                extra.text.c_str(), extra.line, extra.column));
     }
     return BindCondition(*syntax, resolver, options);
 }

@@ -14,6 +14,7 @@ namespace quorvane {
 namespace {
 
 // The reserved-word table in its fixed order. Entry 0 is never reserved: no bare word can be empty.
+// clang-format off
 constexpr std::array<std::string_view, 292> kReservedWords = {
     "",
     "ACTION", "ADD", "ALL", "ALLOCATE", "ALTER", "AND", "ANY", "ARE", "AS", "ASC",
@@ -47,6 +48,7 @@ constexpr std::array<std::string_view, 292> kReservedWords = {
     "SQR", "SQRT", "HALFEVEN", "HALFPOS", "HALFNEG", "HALFDOWN", "HALFUP", "RNDNEG", "RNDPOS", "RNDDOWN",
     "RNDUP",
 };
+// clang-format on
 
 std::string UpperAscii(std::string_view text) {
     std::string upper(text);
@@ -96,9 +98,7 @@ public:
     }
 
 private:
-    char At(size_t offset = 0) const {
-        return m_pos + offset < m_text.size() ? m_text[m_pos + offset] : '\0';
-    }
+    char At(size_t offset = 0) const { return m_pos + offset < m_text.size() ? m_text[m_pos + offset] : '\0'; }
     bool Has(size_t offset = 0) const { return m_pos + offset < m_text.size(); }
 
     void Advance(size_t count = 1) {
@@ -302,7 +302,9 @@ private:
     }
 
     // Appends " at line %d, column %d" for the scanner's position or a token's.
-    std::string Positioned(const std::string& text) const { return text + Format(" at line %d, column %d", m_line, m_column); }
+    std::string Positioned(const std::string& text) const {
+        return text + Format(" at line %d, column %d", m_line, m_column);
+    }
     static std::string Positioned(const std::string& text, const Token& token) {
         return text + Format(" at line %d, column %d", token.line, token.column);
     }

@@ -45,9 +45,9 @@ enum TokenType {
 
 struct Token {
     TokenType tokenType = tktNone;
-    int reservedWord = 0;      // number in the reserved-word table (1..291) for tktReservedWord
-    std::string text;          // as written, without quotes or brackets; a parameter's name
-    bool isOperator = false;   // tktString made of operator characters ("=", "<>", "||", "*", ...)
+    int reservedWord = 0;             // number in the reserved-word table (1..291) for tktReservedWord
+    std::string text;                 // as written, without quotes or brackets; a parameter's name
+    bool isOperator = false;          // tktString made of operator characters ("=", "<>", "||", "*", ...)
     std::optional<Value> paramValue;  // a parameter's value once bound
     int line = 0;
     int column = 0;
@@ -66,7 +66,7 @@ std::string_view ReservedWordText(int number);
 
 struct StatementTokens {
     std::vector<Token> tokens;
-    int endLine = 1;    // where the statement ends (its ";" or the end of the text)
+    int endLine = 1;  // where the statement ends (its ";" or the end of the text)
     int endColumn = 1;
 };
 

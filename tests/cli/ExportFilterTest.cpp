@@ -140,8 +140,9 @@ TEST_F(ExportFilterTest, TheOptionsAreFlagsInTheUsage) {
     const Run run = Export({"--case-insensitive=yes"});
     EXPECT_EQ(run.status, kExitRefused);
     EXPECT_EQ(run.err.rfind("Option '--case-insensitive' takes no value.\n", 0), 0u) << run.err;
-    EXPECT_NE(ExportCommand().Usage().find("[--index NAME] [--filter TEXT] [--case-insensitive] [--no-partial-compare]"),
-              std::string::npos)
+    EXPECT_NE(
+        ExportCommand().Usage().find("[--index NAME] [--filter TEXT] [--case-insensitive] [--no-partial-compare]"),
+        std::string::npos)
         << ExportCommand().Usage();
     EXPECT_EQ(Export({"--no-partial-compare", "--no-partial-compare"}).status, kExitRefused);
 }

@@ -37,7 +37,20 @@ inline TableSchema PeopleSchema() {
     return schema;
 }
 
-enum PeopleField { kName, kAge, kBorn, kActive, kScore, kNotes, kStamp, kAlarm, kPosition, kOther, kPicture, kFieldCount };
+enum PeopleField {
+    kName,
+    kAge,
+    kBorn,
+    kActive,
+    kScore,
+    kNotes,
+    kStamp,
+    kAlarm,
+    kPosition,
+    kOther,
+    kPicture,
+    kFieldCount
+};
 
 class Person {
 public:
@@ -80,8 +93,8 @@ inline const std::string& PeopleTableName() {
 inline Truth Check(const std::string& filter, const Person& person, FilterOptions options = {}) {
     static const TableSchema schema = PeopleSchema();
     const SchemaFieldResolver resolver(schema, PeopleTableName());
-    const TABSExpression expression =
-        TABSExpression::CompileFilter(filter, resolver, ExpressionOptions{options.caseInsensitive, options.partialCompare});
+    const TABSExpression expression = TABSExpression::CompileFilter(
+        filter, resolver, ExpressionOptions{options.caseInsensitive, options.partialCompare});
     const RecordRow row(&person.Values());
     return expression.Test(row);
 }

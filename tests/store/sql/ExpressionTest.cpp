@@ -169,21 +169,23 @@ TEST(ExpressionTest, StringComparisonsNullsAndPartialCompare) {
 TEST(ExpressionTest, OptionsChangeCaseAndPartialCompare) {
     const FilterOptions caseInsensitive{true, true};
     const FilterOptions noPartial{false, false};
-    ExpectCases({
-                    {"Name = 'ann'", Ann(), 'T'},
-                    {"Name = Other", Ann(), 'T'},
-                    {"Name = 'AN*'", Ann(), 'T'},
-                    {"Name LIKE 'a%'", Ann(), 'T'},
-                    {"Other Like '%WORD%'", WithOther("some word"), 'T'},
-                    {"Other Like UPPER('%word%')", WithOther("some word"), 'T'},
-                },
-                caseInsensitive);
-    ExpectCases({
-                    {"Name = 'An*'", Ann(), 'F'},
-                    {"Name = 'An*'", Person().Name("An*"), 'T'},
-                    {"Name > 'An*'", Ann(), 'T'},
-                },
-                noPartial);
+    ExpectCases(
+        {
+            {"Name = 'ann'", Ann(), 'T'},
+            {"Name = Other", Ann(), 'T'},
+            {"Name = 'AN*'", Ann(), 'T'},
+            {"Name LIKE 'a%'", Ann(), 'T'},
+            {"Other Like '%WORD%'", WithOther("some word"), 'T'},
+            {"Other Like UPPER('%word%')", WithOther("some word"), 'T'},
+        },
+        caseInsensitive);
+    ExpectCases(
+        {
+            {"Name = 'An*'", Ann(), 'F'},
+            {"Name = 'An*'", Person().Name("An*"), 'T'},
+            {"Name > 'An*'", Ann(), 'T'},
+        },
+        noPartial);
 }
 
 TEST(ExpressionTest, NumbersAndArithmetic) {

@@ -22,14 +22,23 @@ public:
 
     std::string Condition(int depth) {
         switch (Below(depth <= 0 ? 4 : 9)) {
-            case 0: return Value(depth) + " " + Pick(kComparisons) + " " + Value(depth);
-            case 1: return Value(depth) + Pick({" LIKE ", " NOT LIKE ", " like "}) + Pattern() + Escape();
-            case 2: return Value(depth) + Pick({" IS NULL", " IS NOT NULL", " is null"});
-            case 3: return Pick({"TRUE", "FALSE", "Active", "NULL"});
-            case 4: return Condition(depth - 1) + Pick({" AND ", " OR ", " and ", " Or "}) + Condition(depth - 1);
-            case 5: return "NOT " + Condition(depth - 1);
-            case 6: return "(" + Condition(depth - 1) + ")" + Pick({"", " IS TRUE", " IS NOT FALSE", " IS UNKNOWN"});
-            case 7: return Value(depth) + Pick({" BETWEEN ", " NOT BETWEEN "}) + Value(depth - 1) + " AND " + Value(depth - 1);
+            case 0:
+                return Value(depth) + " " + Pick(kComparisons) + " " + Value(depth);
+            case 1:
+                return Value(depth) + Pick({" LIKE ", " NOT LIKE ", " like "}) + Pattern() + Escape();
+            case 2:
+                return Value(depth) + Pick({" IS NULL", " IS NOT NULL", " is null"});
+            case 3:
+                return Pick({"TRUE", "FALSE", "Active", "NULL"});
+            case 4:
+                return Condition(depth - 1) + Pick({" AND ", " OR ", " and ", " Or "}) + Condition(depth - 1);
+            case 5:
+                return "NOT " + Condition(depth - 1);
+            case 6:
+                return "(" + Condition(depth - 1) + ")" + Pick({"", " IS TRUE", " IS NOT FALSE", " IS UNKNOWN"});
+            case 7:
+                return Value(depth) + Pick({" BETWEEN ", " NOT BETWEEN "}) + Value(depth - 1) + " AND " +
+                       Value(depth - 1);
             default: {
                 std::string list = Value(depth) + Pick({" IN (", " NOT IN ("}) + Value(depth - 1);
                 for (int i = static_cast<int>(Below(4)); i > 0; --i) list += ", " + Value(depth - 1);
@@ -40,12 +49,18 @@ public:
 
     std::string Value(int depth) {
         switch (Below(depth <= 0 ? 3 : 8)) {
-            case 0: return Field();
-            case 1: return Constant();
-            case 2: return Constant();
-            case 3: return Value(depth - 1) + " " + Pick({"+", "-", "*", "/", "||"}) + " " + Value(depth - 1);
-            case 4: return "(" + Value(depth - 1) + ")";
-            case 5: return "-" + Value(depth - 1);
+            case 0:
+                return Field();
+            case 1:
+                return Constant();
+            case 2:
+                return Constant();
+            case 3:
+                return Value(depth - 1) + " " + Pick({"+", "-", "*", "/", "||"}) + " " + Value(depth - 1);
+            case 4:
+                return "(" + Value(depth - 1) + ")";
+            case 5:
+                return "-" + Value(depth - 1);
             case 6:
                 return Pick({"UPPER(", "LOWER(", "TRIM(", "LTRIM(", "RTRIM(", "LENGTH("}) + Value(depth - 1) + ")";
             default:
@@ -87,9 +102,12 @@ public:
         Person person;
         if (Below(4) != 0) person.Name(Pick({"Ann", "a%b", "_", "'", "\xE9t\xE9", "A B ", "%%", "ab*"}));
         if (Below(4) != 0) {
-            person.Age(Pick<int64_t>({0, 1, -1, 25, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()}));
+            person.Age(Pick<int64_t>(
+                {0, 1, -1, 25, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()}));
         }
-        if (Below(4) != 0) person.Born(static_cast<int>(1 + Below(9999)), static_cast<int>(1 + Below(12)), static_cast<int>(1 + Below(28)));
+        if (Below(4) != 0)
+            person.Born(static_cast<int>(1 + Below(9999)), static_cast<int>(1 + Below(12)),
+                        static_cast<int>(1 + Below(28)));
         if (Below(4) != 0) person.Active(Below(2) == 0);
         if (Below(4) != 0) {
             person.Score(Pick<double>({0.0, -2.5, 1e308, std::numeric_limits<double>::infinity(),
@@ -122,10 +140,33 @@ private:
     }
 
     std::string Constant() {
-        return Pick({"''", "'Ann'", "'An*'", "'*'", "'1/5/2008'", "'2008-01-05'", "'2008-01-05 10:20:30'", "'abc'",
-                     "'10:20:30'", "0", "1", "-1", "25", "2.5", "1E308", "9223372036854775807", "99999999999999999999",
-                     "NULL", "TRUE", "FALSE", "DATE '2008-01-05'", "TIME '10:20:30'", "TIMESTAMP '2008-01-05 10:20:30'",
-                     "'O''Neil'", "\"dq\"", "'%'", "''''"});
+        return Pick({"''",
+                     "'Ann'",
+                     "'An*'",
+                     "'*'",
+                     "'1/5/2008'",
+                     "'2008-01-05'",
+                     "'2008-01-05 10:20:30'",
+                     "'abc'",
+                     "'10:20:30'",
+                     "0",
+                     "1",
+                     "-1",
+                     "25",
+                     "2.5",
+                     "1E308",
+                     "9223372036854775807",
+                     "99999999999999999999",
+                     "NULL",
+                     "TRUE",
+                     "FALSE",
+                     "DATE '2008-01-05'",
+                     "TIME '10:20:30'",
+                     "TIMESTAMP '2008-01-05 10:20:30'",
+                     "'O''Neil'",
+                     "\"dq\"",
+                     "'%'",
+                     "''''"});
     }
 
     std::string Pattern() {
@@ -133,7 +174,9 @@ private:
                      "'%a%a%a%a%b'"});
     }
 
-    std::string Escape() { return Below(4) == 0 ? Pick({" ESCAPE '!'", " ESCAPE ''", " ESCAPE 'ab'", " ESCAPE 1"}) : ""; }
+    std::string Escape() {
+        return Below(4) == 0 ? Pick({" ESCAPE '!'", " ESCAPE ''", " ESCAPE 'ab'", " ESCAPE 1"}) : "";
+    }
 
     std::mt19937 m_random;
 };

@@ -16,7 +16,8 @@ std::vector<std::string> Kinds(const std::string& text) {
     TABSLexer lexer(text);
     std::vector<std::string> out;
     if (lexer.StatementCount() == 0) return out;
-    for (const Token& token : lexer.Statement(0).tokens) out.push_back(std::string(kCodes[token.tokenType]) + ":" + token.text);
+    for (const Token& token : lexer.Statement(0).tokens)
+        out.push_back(std::string(kCodes[token.tokenType]) + ":" + token.text);
     return out;
 }
 
@@ -36,8 +37,8 @@ TEST(LexerTest, TokenKindsAndTexts) {
          {"S:REFERDATE", "S:>=", "Q:1/1/2008", "R:AND", "S:REFERDATE", "S:<=", "Q:1/31/2008"}},
         {"12 3.5 1E5 1e-3 .5 7. 2E+8", {"I:12", "F:3.5", "F:1E5", "F:1e-3", "F:.5", "F:7.", "F:2E+8"}},
         {"1+2-3", {"I:1", "S:+", "I:2", "S:-", "I:3"}},
-        {"a<=b<>c>=d||e|f<g>h", {"S:a", "S:<=", "S:b", "S:<>", "S:c", "S:>=", "S:d", "S:||", "S:e", "S:|", "S:f",
-                                 "S:<", "S:g", "S:>", "S:h"}},
+        {"a<=b<>c>=d||e|f<g>h",
+         {"S:a", "S:<=", "S:b", "S:<>", "S:c", "S:>=", "S:d", "S:||", "S:e", "S:|", "S:f", "S:<", "S:g", "S:>", "S:h"}},
         {"f(x,y)*2/z", {"S:f", "(:(", "S:x", ",:,", "S:y", "):)", "S:*", "I:2", "S:/", "S:z"}},
         {"VITAL# Like 'x%'", {"S:VITAL#", "R:Like", "Q:x%"}},
         {"Ledgra.Source a.b.c", {"S:Ledgra", ".:.", "S:Source", "S:a", ".:.", "S:b", ".:.", "S:c"}},

@@ -33,15 +33,17 @@ TEST(LikeMatcherTest, EdgeCasesOfTheRules) {
         const char* pattern;
         bool matches;
     } cases[] = {
-        {"a", "a%%", false}, {"ab", "a%%", true},  {"", "%", true},      {"", "%%", false}, {"", "", true},
-        {"a", "", false},    {"", "_", false},     {"abc", "a_c", true}, {"abc", "%c", true}, {"abc", "%b", false},
-        {"abc", "%b%", true}, {"b", "%b%", true},  {"ab", "%_", true},   {"a", "%_", true},  {"", "%_", false}, {"a", "_%", true},
+        {"a", "a%%", false},      {"ab", "a%%", true},     {"", "%", true},         {"", "%%", false},
+        {"", "", true},           {"a", "", false},        {"", "_", false},        {"abc", "a_c", true},
+        {"abc", "%c", true},      {"abc", "%b", false},    {"abc", "%b%", true},    {"b", "%b%", true},
+        {"ab", "%_", true},       {"a", "%_", true},       {"", "%_", false},       {"a", "_%", true},
         {"abcabd", "%ab_", true}, {"aaa", "%a%a%a", true}, {"aa", "%a%a%a", false},
     };
     const LikeMatcher matcher(false, std::nullopt);
     for (const auto& c : cases) {
         EXPECT_EQ(matcher.Match(c.value, c.pattern), c.matches) << c.value << " LIKE " << c.pattern;
-        EXPECT_EQ(ReferenceMatch(c.value, 0, c.pattern, 0, std::nullopt), c.matches) << c.value << " LIKE " << c.pattern;
+        EXPECT_EQ(ReferenceMatch(c.value, 0, c.pattern, 0, std::nullopt), c.matches)
+            << c.value << " LIKE " << c.pattern;
     }
 }
 
@@ -86,7 +88,8 @@ TEST(LikeMatcherTest, PrefixFormAgreesWithTheFullMatch) {
     for (const char* value : {"", "a", "A", "ab", "AB", "abc", "axc", "b", "a_c"}) {
         for (const char* pattern : {"%", "a%", "ab%", "a_%", "A_C%", "_%", "__%"}) {
             const std::string prefix(pattern, std::char_traits<char>::length(pattern) - 1);
-            EXPECT_EQ(matcher.MatchPrefix(value, prefix), matcher.Match(value, pattern)) << value << " LIKE " << pattern;
+            EXPECT_EQ(matcher.MatchPrefix(value, prefix), matcher.Match(value, pattern))
+                << value << " LIKE " << pattern;
         }
     }
 }
