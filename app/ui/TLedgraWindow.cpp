@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -185,8 +186,11 @@ QWidget* TLedgraWindow::BuildServicesTab() {
             m_grid->setColumnWidth(column, std::max(cells, title) + 14);
         }
     });
-    connect(m_grid, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { m_gridModel->MoveToRow(index.row()); });
+    // Clicks and keys both move the grid's current cell; the register's current record follows it.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) m_gridModel->MoveToRow(current.row());
+            });
     connect(m_gridModel, &DataSetTableModel::CurrentRowChanged, this, [this](int row) {
         if (row >= 0 && m_grid->currentIndex().row() != row) {
             m_grid->setCurrentIndex(m_gridModel->index(row, std::max(0, m_grid->currentIndex().column())));

@@ -125,6 +125,28 @@ TEST_F(MainWindowTest, StartUpShowsTheIdentityTheCountsAndTheGridWithoutReadingI
     EXPECT_LE(window.GridModel()->ChunksFetched() * DataSetTableModel::kChunkSize, 2 * DataSetTableModel::kChunkSize);
 }
 
+TEST_F(MainWindowTest, TheRegisterFollowsTheGridsCurrentRowAndTheDetailTabShowsIt) {
+    TLedgraWindow& window = Start();
+    QTableView& grid = *window.Grid();
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 2));
+    for (int step = 0; step < 7; ++step) QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(m_data->RegisterTable.RecNo(), 8);
+    const QString seq = grid.model()->index(7, 2).data().toString();
+    EXPECT_EQ(seq, QString::fromStdString(m_data->RegisterTable.FieldByName("DayChkSq").AsString()));
+    window.PageControl()->setCurrentIndex(1);
+    EXPECT_EQ(Find<QLineEdit>("DayChkSq").text(), seq);
+}
+
+TEST_F(MainWindowTest, HelpMenuOpensTheAboutWindow) {
+    TLedgraWindow& window = Start();
+    Find<QAction>("AboutMVHADR1").trigger();
+    TAboutProgram* about = window.AboutWindow();
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(about->windowTitle(), "About MV: HADR");
+    EXPECT_TRUE(about->TimerRunning());
+}
+
 TEST_F(MainWindowTest, GridLinesFollowTheViewCommands) {
     TLedgraWindow& window = Start();
     QHeaderView* rows = window.Grid()->verticalHeader();
