@@ -267,10 +267,19 @@ void TABSDataSet::ClearCurrent() {
     m_recNo = 0;
 }
 
+// A filter condition that raises on a record (a date text that does not convert, say) stops the move:
+// the cursor goes back to the current record, so that the dataset stays where it was.
 bool TABSDataSet::MoveToVisible(bool forward) {
     while (m_cursor->Valid()) {
         RecordBuffer candidate = ReadCandidate(m_cursor->Current());
-        if (Visible(candidate)) {
+        bool visible;
+        try {
+            visible = Visible(candidate);
+        } catch (...) {
+            RestoreCursor();
+            throw;
+        }
+        if (visible) {
             Land(std::move(candidate));
             return true;
         }

@@ -123,6 +123,28 @@ TEST_F(FilterLanguageTest, AnEvaluationErrorOnSwitchingOnLeavesTheDatasetOnItsRe
     EXPECT_EQ(t.RecordCount(), 7);
 }
 
+TEST_F(FilterLanguageTest, AnEvaluationErrorWhileMovingLeavesTheDatasetOnItsRecord) {
+    Database("Odd");
+    CreatePeople("Odd");
+    TABSTable& t = Table("Odd");
+    AddPerson(t, "A", 1, Day(2008, 1, 5), {}, "1/1/2000");
+    AddPerson(t, "B", 2, Day(2008, 1, 5), {}, "not a date");
+    AddPerson(t, "C", 3, Day(2008, 1, 5), {}, "1/1/2000");
+    t.SetFilter("Born > Notes");
+    t.SetFiltered(true);
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "A");
+    try {
+        t.Next();
+        ADD_FAILURE();
+    } catch (const EABSException& e) {
+        EXPECT_EQ(e.Text(), "'not a date' is not a valid date");
+    }
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "A");
+    t.Prior();
+    EXPECT_TRUE(t.Bof()) << "the cursor went back to A, the first record";
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "A");
+}
+
 TEST_F(FilterLanguageTest, ChangingTextOrOptionsOfAFilteredDatasetRecompilesAndGoesToTheFirstRecord) {
     TABSTable& t = Table("Lang");
     t.SetFilter("Name Like 'a%'");
