@@ -51,3 +51,11 @@ test-sanitize: setup
 
 clean:
 	rm -rf $(BUILD_DIR) build-sanitize
+
+# The crash, I/O error and damage tests with every point tried: every write and flush (CRASH_SEEDS
+# sweeps, each with other fates for unflushed sectors), more kills of a real import, every byte damaged.
+CRASH_SEEDS ?= 3
+.PHONY: test-crash
+test-crash: build
+	@cd $(BUILD_DIR) && HADR_CRASH_SWEEP=full HADR_CRASH_SEEDS=$(CRASH_SEEDS) HADR_DAMAGE_SWEEP=full \
+	    ctest --output-on-failure -j $(JOBS) --timeout 3600 -R 'Crash|IoError|Damage'

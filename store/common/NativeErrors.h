@@ -141,6 +141,7 @@ constexpr int kInvalidFieldValue = 10431;       // a value that cannot be conver
 constexpr int kRecordLocked = 10432;            // "Record is locked"
 constexpr int kInvalidTableName = 10433;        // "Invalid table name '%s'" (empty, or longer than 255)
 constexpr int kIndexKeyTooLarge = 10434;        // "Cannot create table. Key of index '%s' is too large ..."
+constexpr int kHotJournalReadOnly = 10435;      // an interrupted commit must be rolled back, but the store is read only
 
 // Component-level (the dataset framework's database error class); not shown with a code.
 constexpr int kDatabaseError = 0;

@@ -186,18 +186,31 @@ void PageManager::Impl::UnlockHeader() {
     if (--headerLocks == 0) file->UnlockByte(start + kHeaderLockByte);
 }
 
+bool PageManager::Impl::RollBackInterruptedCommit() {
+    return Journal::RollBackIfHot(*fs, *file, path, readOnly);
+}
+
 void PageManager::Impl::Sync() {
     if (inTransaction) return;  // the header lock is ours: nobody else has committed
     LockHeader();
     FileHeader onDisk;
+    bool rolledBack = false;
     try {
         onDisk = ReadHeaderFromFile();
+        // State 1 with nobody holding the header lock: a writer died in its commit. Pages read
+        // meanwhile may be halves of its commit, so the cache goes too.
+        if (onDisk.state != kStateClosed && RollBackInterruptedCommit()) {
+            rolledBack = true;
+            onDisk = ReadHeaderFromFile();
+        }
     } catch (...) {
         UnlockHeader();
         throw;
     }
     UnlockHeader();
-    if (onDisk.commitCounter == committed.commitCounter && onDisk.pageCount == committed.pageCount) return;
+    if (!rolledBack && onDisk.commitCounter == committed.commitCounter && onDisk.pageCount == committed.pageCount) {
+        return;
+    }
     cache.Clear();
     committed = header = onDisk;
     freshFrom = header.pageCount;
@@ -291,6 +304,29 @@ void PageManager::Impl::WritePages() {
     flushRun();
 }
 
+JournalImage PageManager::Impl::JournalOfCommit() {
+    JournalImage image;
+    image.start = start;
+    image.originalLength = file->Size();
+    image.pageSize = header.pageSize;
+    image.head.resize(kPagesOffset);
+    file->Read(start, image.head.data(), kPagesOffset);
+    // Pages wholly in the file that the commit writes (dirty ones, new ones below the old end) or cuts.
+    auto inFile = [&](uint32_t pageNo) { return PageOffset(pageNo) + header.pageSize <= image.originalLength; };
+    auto add = [&](uint32_t pageNo) {
+        std::vector<uint8_t> bytes(header.pageSize);
+        file->Read(PageOffset(pageNo), bytes.data(), bytes.size());
+        image.pages.emplace_back(pageNo, std::move(bytes));
+    };
+    const auto& dirty = cache.Dirty();
+    auto d = dirty.begin();
+    for (; d != dirty.end() && d->first < freshFrom; ++d) {
+        if (inFile(d->first)) add(d->first);
+    }
+    for (uint32_t pageNo = freshFrom; inFile(pageNo); ++pageNo) add(pageNo);
+    return image;
+}
+
 // ---- PageManager ----
 
 PageManager::PageManager() : m_impl(std::make_unique<Impl>()) {}
@@ -329,6 +365,8 @@ std::unique_ptr<PageManager> PageManager::Create(FileSystem& fs, const std::stri
                     options.password.password);
     }
     m.file = fs.Create(path);
+    // A journal left beside an earlier file of this name belongs to that file.
+    if (fs.Exists(Journal::PathFor(path))) fs.Remove(Journal::PathFor(path));
 
     std::vector<uint8_t> blocks(kPagesOffset, 0);
     m.header.EncodeTo(blocks.data());
@@ -367,6 +405,8 @@ std::unique_ptr<PageManager> PageManager::Open(FileSystem& fs, const std::string
                                                : OpenMode::kReadWrite);
     m.start = FindStart(*m.file);
     m.LockHeader();
+    // A commit that did not finish is undone before anything of the store is believed.
+    m.RollBackInterruptedCommit();
 
     uint8_t bytes[kPagesOffset] = {};
     size_t got = m.file->ReadSome(m.start, bytes, sizeof bytes);
@@ -539,6 +579,8 @@ void PageManager::Commit() {
     }
     FileHeader done = m.header;
     try {
+        // Nothing of the store is overwritten before its original bytes are safe in the journal.
+        Journal::Write(*m.fs, m.path, m.JournalOfCommit());
         // State 1 reaches the disk before any page, so that an interrupted commit is always seen.
         FileHeader marking = m.committed;
         marking.state = kStateCommitting;
@@ -552,10 +594,18 @@ void PageManager::Commit() {
         done.state = kStateClosed;
         m.WriteHeaderToFile(done);
         m.file->Flush();
+        // The moment of commit.
+        Journal::Invalidate(*m.fs, m.path);
     } catch (...) {
-        // What reached the file is unknown; its state byte 1 asks for a repair at the next open.
         m.ForgetChanges();
-        m.committed.state = m.header.state = kStateCommitting;
+        // The journal puts the store back as it was; when that fails too, the next open (or the next
+        // operation of another connection) does it, and until then the state byte says what happened.
+        bool restored = false;
+        try {
+            restored = m.RollBackInterruptedCommit() || m.ReadHeaderFromFile().state == kStateClosed;
+        } catch (...) {
+        }
+        if (!restored) m.committed.state = m.header.state = kStateCommitting;
         m.EndTransaction();
         throw;
     }

@@ -14,6 +14,7 @@
 
 #include "store/file/FileHeader.h"
 #include "store/file/FreeSpaceMaps.h"
+#include "store/file/Journal.h"
 #include "store/file/PageCache.h"
 #include "store/file/PageManager.h"
 
@@ -65,6 +66,10 @@ struct PageManager::Impl : MapPageAccess {
     void EndTransaction();
     bool HasChanges() const;
     void WritePages();
+    // The original bytes of every page the pending commit overwrites or cuts, for the journal.
+    JournalImage JournalOfCommit();
+    // Under the header lock: rolls back a commit another writer left unfinished. True when it did.
+    bool RollBackInterruptedCommit();
     void ForgetChanges();
 
     void LockHeader();

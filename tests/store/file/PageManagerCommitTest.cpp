@@ -68,14 +68,15 @@ TEST_F(PageManagerCommitTest, CommitWithoutChangesWritesNothing) {
     EXPECT_EQ(pm->CommitCounter(), counter);
 }
 
-TEST_F(PageManagerCommitTest, CommitRaisesCounterAndFlushesTwice) {
+TEST_F(PageManagerCommitTest, CommitRaisesCounterAndFlushesJournalAndStore) {
     auto pm = CreateStore();
     const uint32_t counter = pm->CommitCounter();
     AllocateWith(*pm, "one");
     const uint64_t flushes = m_fs.flushes;
     pm->Commit();
     EXPECT_EQ(pm->CommitCounter(), counter + 1);
-    EXPECT_EQ(m_fs.flushes, flushes + 2);  // after the state-1 header, and at the end
+    // The journal, the state-1 header, the end of the commit, and the journal's invalidation.
+    EXPECT_EQ(m_fs.flushes, flushes + 4);
     EXPECT_EQ(LoadLE<uint32_t>(Bytes().data() + 38), counter + 1);
     EXPECT_EQ(Bytes()[42], 2);
 }
@@ -91,8 +92,9 @@ TEST_F(PageManagerCommitTest, CommittedPagesSurviveReopen) {
     EXPECT_EQ(Faults(*reopened), std::vector<std::string>{});
 }
 
-TEST_F(PageManagerCommitTest, FailedWriteDuringCommitLeavesStateOne) {
-    // Allow the state-1 header and then 0, 1 or 2 further writes.
+TEST_F(PageManagerCommitTest, FailedWriteDuringCommitIsRolledBackAtTheNextOpen) {
+    // Allow the journal, the state-1 header and then 0, 1 or 2 further writes; every write after them
+    // fails, so the commit cannot undo itself at once and leaves state 1 until the next open.
     for (int extra = 0; extra <= 2; ++extra) {
         SCOPED_TRACE(extra);
         auto pm = CreateStore();
@@ -100,7 +102,7 @@ TEST_F(PageManagerCommitTest, FailedWriteDuringCommitLeavesStateOne) {
         pm->Commit();
         const uint32_t count = pm->PageCount();
         for (int i = 0; i < 20; ++i) AllocateWith(*pm, "lost");
-        m_fs.writesAllowed = int64_t(m_fs.writes) + 1 + extra;
+        m_fs.writesAllowed = int64_t(m_fs.writes) + 2 + extra;
         EXPECT_EQ(NativeCodeOf([&] { pm->Commit(); }), native::kFileWrite);
         m_fs.writesAllowed = -1;
         EXPECT_TRUE(pm->NeedsRepair());
@@ -109,8 +111,10 @@ TEST_F(PageManagerCommitTest, FailedWriteDuringCommitLeavesStateOne) {
         pm.reset();
 
         auto reopened = OpenStore();
-        EXPECT_TRUE(reopened->NeedsRepair());
-        EXPECT_EQ(reopened->StateByte(), 1);
+        EXPECT_FALSE(reopened->NeedsRepair());
+        EXPECT_EQ(reopened->StateByte(), 2);
+        EXPECT_EQ(reopened->PageCount(), count);
+        EXPECT_EQ(Faults(*reopened), std::vector<std::string>{});
         EXPECT_TRUE(Holds(*reopened, kept, "kept"));
         // Map bits the failed commit left past the end do not stop the store from growing again.
         uint32_t again = AllocateWith(*reopened, "again")->number;

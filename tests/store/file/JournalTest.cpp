@@ -1,0 +1,158 @@
+// The rollback journal on its own: what counts as complete, what ties it to its store, and what a
+// rollback puts back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "store/common/Errors.h"
+#include "store/common/NativeErrors.h"
+#include "store/file/Journal.h"
+#include "store/file/PageManager.h"
+
+namespace quorvane {
+namespace {
+
+const std::string kStore = "/stores/j.abs";
+constexpr uint32_t kPageSize = 256;
+
+class JournalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A store-shaped file: 380 first bytes (the control block filled with a marker) and 4 pages.
+        m_original.assign(kPagesOffset + 4 * kPageSize, '\0');
+        for (size_t i = 0; i < m_original.size(); ++i) m_original[i] = char(i * 13 + 7);
+        auto file = m_fs->Create(kStore);
+        file->Write(0, m_original.data(), m_original.size());
+    }
+
+    JournalImage ImageOf(std::vector<uint32_t> pages) {
+        JournalImage image;
+        image.originalLength = m_original.size();
+        image.pageSize = kPageSize;
+        image.head.assign(m_original.begin(), m_original.begin() + kPagesOffset);
+        for (uint32_t p : pages) {
+            const auto at = m_original.begin() + kPagesOffset + p * kPageSize;
+            image.pages.emplace_back(p, std::vector<uint8_t>(at, at + kPageSize));
+        }
+        return image;
+    }
+
+    std::string Contents(const std::string& path) {
+        auto file = m_fs->Open(path, OpenMode::kReadOnly);
+        std::string bytes(file->Size(), '\0');
+        file->Read(0, bytes.data(), bytes.size());
+        return bytes;
+    }
+
+    // What a commit interrupted after touching the store leaves: pages 1 and 3 overwritten, a new
+    // page appended, the header changed.
+    void Scribble() {
+        auto file = m_fs->Open(kStore, OpenMode::kReadWrite);
+        const std::string junk(kPageSize, 'J');
+        file->Write(kPagesOffset + 1 * kPageSize, junk.data(), junk.size());
+        file->Write(kPagesOffset + 3 * kPageSize, junk.data(), junk.size());
+        file->Write(kPagesOffset + 4 * kPageSize, junk.data(), junk.size());
+        file->Write(10, "HDR", 3);
+    }
+
+    bool RollBack(bool readOnly = false) {
+        auto file = m_fs->Open(kStore, readOnly ? OpenMode::kReadOnly : OpenMode::kReadWrite);
+        return Journal::RollBackIfHot(*m_fs, *file, kStore, readOnly);
+    }
+
+    std::unique_ptr<FileSystem> m_fs = NewMemoryFileSystem();
+    std::string m_original;
+};
+
+TEST_F(JournalTest, RollbackRestoresPagesHeadAndLengthAndRemovesTheJournal) {
+    Journal::Write(*m_fs, kStore, ImageOf({1, 3}));
+    Scribble();
+    {
+        // The next-object number is kept as the store holds it.
+        auto file = m_fs->Open(kStore, OpenMode::kReadWrite);
+        file->Write(376, "NEXT", 4);
+    }
+    EXPECT_TRUE(RollBack());
+    std::string expected = m_original;
+    std::memcpy(expected.data() + 376, "NEXT", 4);
+    EXPECT_EQ(Contents(kStore), expected);
+    EXPECT_FALSE(m_fs->Exists(Journal::PathFor(kStore)));
+    EXPECT_FALSE(RollBack());
+}
+
+TEST_F(JournalTest, AJournalThatDoesNotCheckIsIgnored) {
+    struct Case {
+        const char* name;
+        std::function<void(File&)> damage;
+    };
+    const Case cases[] = {
+        {"invalidated", [](File&) {}},
+        {"header byte", [](File& j) { j.Write(41, "\x7F", 1); }},
+        {"first bytes", [](File& j) { j.Write(64 + 100, "\x7F", 1); }},
+        {"page entry", [](File& j) { j.Write(64 + kPagesOffset + 8 + 20, "\x7F", 1); }},
+        {"cut short", [](File& j) { j.Truncate(j.Size() - 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Journal::Write(*m_fs, kStore, ImageOf({1, 3}));
+        if (std::string(c.name) == "invalidated") Journal::Invalidate(*m_fs, kStore);
+        {
+            auto journal = m_fs->Open(Journal::PathFor(kStore), OpenMode::kReadWrite);
+            c.damage(*journal);
+        }
+        JournalImage image;
+        EXPECT_FALSE(Journal::Read(*m_fs, kStore, image));
+        Scribble();
+        const std::string scribbled = Contents(kStore);
+        EXPECT_FALSE(RollBack());
+        EXPECT_EQ(Contents(kStore), scribbled);
+    }
+}
+
+TEST_F(JournalTest, EntriesLeftByAnEarlierCommitDoNotCount) {
+    // An entry of an earlier journal, sound in itself, in the place of an entry of the new one that
+    // never reached the disk: only the salt tells them apart.
+    const uint64_t entry1 = 64 + kPagesOffset + (8 + kPageSize);
+    Journal::Write(*m_fs, kStore, ImageOf({0, 1}));
+    std::string earlier(8 + kPageSize, '\0');
+    m_fs->Open(Journal::PathFor(kStore), OpenMode::kReadOnly)->Read(entry1, earlier.data(), earlier.size());
+    m_original[kPagesOffset + kPageSize + 5] ^= 0x33;  // page 1 holds something else by the next commit
+    Journal::Write(*m_fs, kStore, ImageOf({0, 1}));
+    JournalImage image;
+    ASSERT_TRUE(Journal::Read(*m_fs, kStore, image));
+    m_fs->Open(Journal::PathFor(kStore), OpenMode::kReadWrite)->Write(entry1, earlier.data(), earlier.size());
+    EXPECT_FALSE(Journal::Read(*m_fs, kStore, image));
+}
+
+TEST_F(JournalTest, AJournalOfAnotherStoreDoesNotApply) {
+    Journal::Write(*m_fs, kStore, ImageOf({1}));
+    {
+        auto file = m_fs->Open(kStore, OpenMode::kReadWrite);
+        file->Write(200, "other control block", 19);
+    }
+    const std::string before = Contents(kStore);
+    EXPECT_FALSE(RollBack());
+    EXPECT_EQ(Contents(kStore), before);
+}
+
+TEST_F(JournalTest, ReadOnlyOpenOfAHotJournalIsRefusedAndWritesNothing) {
+    Journal::Write(*m_fs, kStore, ImageOf({1, 3}));
+    Scribble();
+    const std::string scribbled = Contents(kStore);
+    try {
+        RollBack(true);
+        FAIL() << "no error";
+    } catch (const EABSException& e) {
+        EXPECT_EQ(e.NativeCode(), native::kHotJournalReadOnly);
+    }
+    EXPECT_EQ(Contents(kStore), scribbled);
+    EXPECT_TRUE(m_fs->Exists(Journal::PathFor(kStore)));
+    EXPECT_TRUE(RollBack());
+    EXPECT_EQ(Contents(kStore), m_original);
+}
+
+}  // namespace
+}  // namespace quorvane
