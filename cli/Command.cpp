@@ -58,14 +58,14 @@ ParsedArgs Command::Parse(const std::vector<std::string>& args) const {
         }
         const size_t equals = arg.find('=');
         const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* known = nullptr;
         for (const OptionSpec& option : m_options) {
-            if (option.name == name) spec = &option;
+            if (option.name == name) known = &option;
         }
-        if (!spec) throw UsageError("Unknown option '--" + name + "'.");
-        if (parsed.options.count(name) && !spec->repeatable)
+        if (!known) throw UsageError("Unknown option '--" + name + "'.");
+        if (parsed.options.count(name) && !known->repeatable)
             throw UsageError("Option '--" + name + "' is given twice.");
-        if (spec->valueName.empty()) {
+        if (known->valueName.empty()) {
             if (equals != std::string::npos) throw UsageError("Option '--" + name + "' takes no value.");
             parsed.options[name] = "";
         } else if (equals != std::string::npos) {

@@ -88,35 +88,35 @@ TDataModule1::~TDataModule1() {
 }
 
 void TDataModule1::SetUpConnections() {
-    for (const ConnectionSpec& spec : kConnections) {
-        TABSDatabase& database = this->*spec.member;
-        database.SetName(spec.name);
-        database.SetDatabaseName(spec.alias);
-        database.SetMaxConnections(spec.maxConnections);
-        database.SetMultiUser(spec.multiUser);
-        database.SetSilentMode(spec.silent);
+    for (const ConnectionSpec& entry : kConnections) {
+        TABSDatabase& database = this->*entry.member;
+        database.SetName(entry.name);
+        database.SetDatabaseName(entry.alias);
+        database.SetMaxConnections(entry.maxConnections);
+        database.SetMultiUser(entry.multiUser);
+        database.SetSilentMode(entry.silent);
         database.SetExclusive(false);
-        if (spec.builtinPassword) database.SetPassword(m_settings.builtinPassword);
+        if (entry.builtinPassword) database.SetPassword(m_settings.builtinPassword);
     }
 }
 
 void TDataModule1::SetUpTables() {
-    for (const TableSpec& spec : kTables) {
-        TABSTable& table = this->*spec.member;
-        table.SetName(spec.name);
-        table.SetDatabaseName(spec.alias);
-        table.SetTableName(spec.table);
-        table.SetIndexName(spec.index);
+    for (const TableSpec& entry : kTables) {
+        TABSTable& table = this->*entry.member;
+        table.SetName(entry.name);
+        table.SetDatabaseName(entry.alias);
+        table.SetTableName(entry.table);
+        table.SetIndexName(entry.index);
     }
 }
 
 void TDataModule1::SetUpQueries() {
-    for (const QuerySpec& spec : kQueries) {
-        TABSQuery& query = this->*spec.member;
-        query.SetName(spec.name);
-        query.SetDatabaseName(spec.alias);
-        query.SetReadOnly(spec.readOnly);
-        query.SetSQLText(spec.text);
+    for (const QuerySpec& entry : kQueries) {
+        TABSQuery& query = this->*entry.member;
+        query.SetName(entry.name);
+        query.SetDatabaseName(entry.alias);
+        query.SetReadOnly(entry.readOnly);
+        query.SetSQLText(entry.text);
     }
     // Filters set on the e-mail names compare without regard to case.
     EmailNamesQuery.SetFilterOptions(quorvane::foCaseInsensitive);
@@ -139,14 +139,14 @@ void TDataModule1::DisconnectHKDatabases() {
 
 std::vector<TABSDatabase*> TDataModule1::Databases() {
     std::vector<TABSDatabase*> list;
-    for (const ConnectionSpec& spec : kConnections) list.push_back(&(this->*spec.member));
+    for (const ConnectionSpec& entry : kConnections) list.push_back(&(this->*entry.member));
     return list;
 }
 
 std::vector<TABSDataSet*> TDataModule1::DataSets() {
     std::vector<TABSDataSet*> list;
-    for (const TableSpec& spec : kTables) list.push_back(&(this->*spec.member));
-    for (const QuerySpec& spec : kQueries) list.push_back(&(this->*spec.member));
+    for (const TableSpec& entry : kTables) list.push_back(&(this->*entry.member));
+    for (const QuerySpec& entry : kQueries) list.push_back(&(this->*entry.member));
     return list;
 }
 

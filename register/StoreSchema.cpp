@@ -35,17 +35,17 @@ constexpr FieldType kAuto = FieldType::kAutoInc;
 
 TableSchema MakeSchema(const std::vector<FieldSpec>& fields, const std::vector<IndexSpec>& indexes) {
     TableSchema schema;
-    for (const FieldSpec& spec : fields) {
+    for (const FieldSpec& entry : fields) {
         quorvane::FieldDef field;
-        field.name = spec.name;
-        field.type = spec.type;
-        field.size = spec.size;
+        field.name = entry.name;
+        field.type = entry.type;
+        field.size = entry.size;
         schema.fields.push_back(std::move(field));
     }
-    for (const IndexSpec& spec : indexes) {
+    for (const IndexSpec& entry : indexes) {
         quorvane::IndexDef index;
-        index.name = spec.name;
-        for (const ColumnSpec& column : spec.columns) {
+        index.name = entry.name;
+        for (const ColumnSpec& column : entry.columns) {
             quorvane::IndexColumn c;
             c.fieldName = column.field;
             c.descending = column.descending;
