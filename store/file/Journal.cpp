@@ -60,8 +60,13 @@ struct Header {
     }
 };
 
-std::unique_ptr<File> OpenOrCreate(FileSystem& fs, const std::string& path) {
-    return fs.Exists(path) ? fs.Open(path, OpenMode::kReadWrite) : fs.Create(path);
+// A new journal gets the store's permissions: it holds the store's pages.
+std::unique_ptr<File> OpenOrCreate(FileSystem& fs, const std::string& storePath) {
+    const std::string path = Journal::PathFor(storePath);
+    if (fs.Exists(path)) return fs.Open(path, OpenMode::kReadWrite);
+    auto file = fs.Create(path);
+    fs.CopyPermissions(storePath, path);
+    return file;
 }
 }  // namespace
 
@@ -87,7 +92,7 @@ void Journal::Write(FileSystem& fs, const std::string& storePath, const JournalI
         StoreLE<uint32_t>(out + 4, Mixed(StoreChecksum(page.data(), image.pageSize), header.salt, pageNo));
         std::memcpy(out + kEntryPrefix, page.data(), image.pageSize);
     }
-    auto file = OpenOrCreate(fs, PathFor(storePath));
+    auto file = OpenOrCreate(fs, storePath);
     file->Write(0, bytes.data(), bytes.size());
     file->Flush();
 }

@@ -41,7 +41,8 @@ class Journal {
 public:
     static std::string PathFor(const std::string& storePath) { return storePath + "-journal"; }
 
-    // Writes the image into the journal file (created when missing) and flushes it.
+    // Writes the image into the journal file (created when missing, with the store's permissions) and
+    // flushes it.
     static void Write(FileSystem& fs, const std::string& storePath, const JournalImage& image);
     // Wipes the journal's header and flushes: what it holds no longer counts.
     static void Invalidate(FileSystem& fs, const std::string& storePath);

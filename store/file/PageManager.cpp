@@ -304,6 +304,22 @@ void PageManager::Impl::WritePages() {
     flushRun();
 }
 
+void PageManager::Impl::RemoveSpentJournal() noexcept {
+    // Only under the header lock, so no writer of another process is in its commit; one attempt,
+    // since closing must not wait. A journal still hot stays for the next open.
+    try {
+        const std::string journal = Journal::PathFor(path);
+        if (readOnly || !fs->Exists(journal) || !file->TryLockByte(start + kHeaderLockByte, true)) return;
+        JournalImage image;
+        try {
+            if (!Journal::Read(*fs, path, image)) fs->Remove(journal);
+        } catch (...) {
+        }
+        file->UnlockByte(start + kHeaderLockByte);
+    } catch (...) {
+    }
+}
+
 JournalImage PageManager::Impl::JournalOfCommit() {
     JournalImage image;
     image.start = start;
@@ -337,6 +353,7 @@ PageManager::~PageManager() {
     m_impl->ForgetChanges();
     m_impl->EndTransaction();
     while (m_impl->headerLocks > 0) m_impl->UnlockHeader();
+    m_impl->RemoveSpentJournal();
 }
 
 void PageManager::SetLockRetriesForTesting(int retries) {

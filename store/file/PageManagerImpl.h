@@ -70,6 +70,8 @@ struct PageManager::Impl : MapPageAccess {
     JournalImage JournalOfCommit();
     // Under the header lock: rolls back a commit another writer left unfinished. True when it did.
     bool RollBackInterruptedCommit();
+    // At close: removes a journal that no longer counts, so none is left lying beside a closed store.
+    void RemoveSpentJournal() noexcept;
     void ForgetChanges();
 
     void LockHeader();

@@ -213,5 +213,8 @@ void FaultInjectionFileSystem::Rename(const std::string& from, const std::string
 std::string FaultInjectionFileSystem::CanonicalPath(const std::string& path) {
     return m_base.CanonicalPath(path);
 }
+void FaultInjectionFileSystem::CopyPermissions(const std::string& from, const std::string& to) {
+    m_base.CopyPermissions(from, to);
+}
 
 }  // namespace quorvane

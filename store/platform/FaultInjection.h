@@ -56,6 +56,7 @@ public:
     void Remove(const std::string& path) override;
     void Rename(const std::string& from, const std::string& to) override;
     std::string CanonicalPath(const std::string& path) override;
+    void CopyPermissions(const std::string& from, const std::string& to) override;
 
     // For the files of this class only.
     struct Tracked;

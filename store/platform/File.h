@@ -72,6 +72,9 @@ public:
     virtual void Rename(const std::string& from, const std::string& to) = 0;
     // An absolute, normalised form of the path: the key of the process-wide list of open stores.
     virtual std::string CanonicalPath(const std::string& path) = 0;
+    // Gives `to` the permission bits of `from`, so that a file made beside another (a store's journal)
+    // is readable by no more users than it. Does nothing where files carry no permissions; throws nothing.
+    virtual void CopyPermissions(const std::string& from, const std::string& to) {}
 
     // The real file system of the machine.
     static FileSystem& Default();

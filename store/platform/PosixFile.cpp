@@ -269,6 +269,11 @@ public:
         return !path.empty() && stat(path.c_str(), &st) == 0;
     }
 
+    void CopyPermissions(const std::string& from, const std::string& to) override {
+        struct stat st {};
+        if (stat(from.c_str(), &st) == 0) ::chmod(to.c_str(), st.st_mode & 07777);
+    }
+
     // The write bits stand for the Windows read-only attribute, which holds even for root;
     // access() adds what the bits do not show (a read-only mount, another owner's file).
     bool IsReadOnlyFile(const std::string& path) override {

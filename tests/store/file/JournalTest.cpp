@@ -2,7 +2,10 @@
 // rollback puts back.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -152,6 +155,41 @@ TEST_F(JournalTest, ReadOnlyOpenOfAHotJournalIsRefusedAndWritesNothing) {
     EXPECT_TRUE(m_fs->Exists(Journal::PathFor(kStore)));
     EXPECT_TRUE(RollBack());
     EXPECT_EQ(Contents(kStore), m_original);
+}
+
+TEST(JournalFileTest, ClosingAStoreRemovesItsSpentJournal) {
+    auto fs = NewMemoryFileSystem();
+    auto pm = PageManager::Create(*fs, kStore, {});
+    EXPECT_TRUE(fs->Exists(Journal::PathFor(kStore)));  // kept between commits
+    auto other = PageManager::Open(*fs, kStore, {});
+    other->LockHeader();  // a writer of another connection: the journal must stay
+    pm.reset();
+    EXPECT_TRUE(fs->Exists(Journal::PathFor(kStore)));
+    other->UnlockHeader();
+    other.reset();
+    EXPECT_FALSE(fs->Exists(Journal::PathFor(kStore)));
+}
+
+TEST(JournalFileTest, ANewJournalGetsTheStoresPermissions) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("hadr-journal-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string store = (dir / "p.abs").string();
+    FileSystem& fs = FileSystem::Default();
+    fs.Create(store)->Write(0, std::string(kPagesOffset, 'x').data(), kPagesOffset);
+    for (auto mode : {std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                          std::filesystem::perms::group_read}) {
+        std::filesystem::permissions(store, mode);
+        std::filesystem::remove(Journal::PathFor(store));
+        JournalImage image;
+        image.originalLength = kPagesOffset;
+        image.pageSize = kPageSize;
+        image.head.assign(kPagesOffset, 'x');
+        Journal::Write(fs, store, image);
+        EXPECT_EQ(std::filesystem::status(Journal::PathFor(store)).permissions(), mode);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
