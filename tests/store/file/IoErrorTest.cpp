@@ -1,9 +1,11 @@
 // I/O errors: a read, write, flush or truncate that fails anywhere in a run of changes surfaces as
 // the file error of its kind, closes every file it opened, and leaves a store that opens without a
 // repair question, passes Check() and holds the changes that returned (the failing one wholly or not).
+// make test samples the points; HADR_CRASH_SWEEP=full (make test-crash) tries every one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -58,9 +60,10 @@ RecordRef FindNo(Store& store, int64_t no) {
 struct ChangeRun {
     Rows done, pending;
     int code = 0;
+    uint64_t operations = 0;  // of the armed kind, when the changes ended (closing comes after)
 };
 
-ChangeRun RunChanges(FileSystem& fs, const std::function<void()>& arm) {
+ChangeRun RunChanges(FaultInjectionFileSystem& fs, FileOperation kind, const std::function<void()>& arm) {
     {
         StoreCreateOptions create;
         create.password.password = kPassword;
@@ -114,6 +117,7 @@ ChangeRun RunChanges(FileSystem& fs, const std::function<void()>& arm) {
         }
         run.done = run.pending;
     }
+    run.operations = fs.Count(kind);
     return run;
 }
 
@@ -132,17 +136,19 @@ TEST_P(IoErrorTest, FailureAnywhereSurfacesAndLeavesASoundStore) {
         auto disk = NewMemoryFileSystem();
         FaultInjectionFileSystem fs(*disk);
         uint64_t before = 0;
-        ChangeRun clean = RunChanges(fs, [&] { before = fs.Count(kind.operation); });
+        ChangeRun clean = RunChanges(fs, kind.operation, [&] { before = fs.Count(kind.operation); });
         ASSERT_EQ(clean.code, 0);
-        total = fs.Count(kind.operation) - before;
+        total = clean.operations - before;
     }
     ASSERT_GT(total, 0u);
-    const uint64_t stride = std::max<uint64_t>(1, total / 40);
+    const char* sweep = std::getenv("HADR_CRASH_SWEEP");
+    const bool full = sweep && std::string(sweep) == "full";
+    const uint64_t stride = full ? 1 : std::max<uint64_t>(1, total / 40);
     for (uint64_t point = 1; point <= total; point += stride) {
         SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(point) + " of " + std::to_string(total));
         auto disk = NewMemoryFileSystem();
         FaultInjectionFileSystem fs(*disk);
-        ChangeRun run = RunChanges(fs, [&] { fs.FailAt(kind.operation, point); });
+        ChangeRun run = RunChanges(fs, kind.operation, [&] { fs.FailAt(kind.operation, point); });
         ASSERT_TRUE(fs.HasFired());
         EXPECT_EQ(run.code, kind.code);
         // Every file is closed with the store.
