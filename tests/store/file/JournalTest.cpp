@@ -13,6 +13,7 @@
 #include "store/common/NativeErrors.h"
 #include "store/file/Journal.h"
 #include "store/file/PageManager.h"
+#include "store/platform/FaultInjection.h"
 
 namespace quorvane {
 namespace {
@@ -168,6 +169,40 @@ TEST(JournalFileTest, ClosingAStoreRemovesItsSpentJournal) {
     other->UnlockHeader();
     other.reset();
     EXPECT_FALSE(fs->Exists(Journal::PathFor(kStore)));
+}
+
+TEST(JournalFileTest, AnotherManagerRollsBackACommitWhoseWriterDied) {
+    auto disk = NewMemoryFileSystem();
+    FaultInjectionFileSystem fs(*disk, 7);
+    uint32_t pageNo = 0;
+    {
+        auto pm = PageManager::Create(fs, kStore, {});
+        PageRef page = pm->AllocatePage(PageType::kTableRecord);
+        std::memcpy(page->Data(), "before", 6);
+        pageNo = page->number;
+        pm->Commit();
+    }
+    auto survivor = PageManager::Open(*disk, kStore, {});  // another process, on the disk itself
+    auto writer = PageManager::Open(fs, kStore, {});
+    PageRef page = writer->ReadPage(pageNo);
+    std::memcpy(page->Data(), "after!", 6);
+    writer->MarkDirty(page);
+    // The journal (write 1) and the state-1 header (write 2) are flushed; the writer dies on its pages.
+    fs.CrashAt(FileOperation::kWrite, 3);
+    EXPECT_THROW(writer->Commit(), EABSException);
+    writer.reset();
+    ASSERT_TRUE(disk->Exists(Journal::PathFor(kStore)));
+
+    survivor->SyncWithFile();
+    EXPECT_FALSE(disk->Exists(Journal::PathFor(kStore)));
+    uint8_t state = 0;
+    disk->Open(kStore, OpenMode::kReadOnly)->Read(42, &state, 1);
+    EXPECT_EQ(state, 2);
+    EXPECT_FALSE(survivor->NeedsRepair());
+    EXPECT_EQ(std::memcmp(survivor->ReadPage(pageNo)->Data(), "before", 6), 0);
+    std::vector<std::string> faults;
+    survivor->Check(faults);
+    EXPECT_TRUE(faults.empty());
 }
 
 TEST(JournalFileTest, ANewJournalGetsTheStoresPermissions) {
