@@ -50,6 +50,11 @@ PageRef BTree::Load(uint32_t pageNo) {
         throw EABSException(native::kInvalidPageType,
                             Format("Invalid PageType found: %d but wanted: %d", static_cast<int>(page->Type()),
                                    static_cast<int>(PageType::kTableIndex)));
+    // A damaged entry count must never let a reader walk past the page.
+    BTreePage view(*page);
+    if (BTreePage::kHeaderSize + static_cast<uint64_t>(view.Count()) * WidthOf(view) > m_pages.DataSize())
+        throw EABSException(native::kIndexIntegrity, Format("Index integrity violated. PageNo=%d EntryNo=%d",
+                                                            static_cast<int>(pageNo), static_cast<int>(view.Count())));
     return page;
 }
 

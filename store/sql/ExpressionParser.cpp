@@ -72,8 +72,8 @@ bool IsGrammarWord(const Token& token) {
 
 const FunctionSpec* FindFunction(const Token& token) {
     if (token.tokenType != tktReservedWord) return nullptr;
-    for (const FunctionSpec& spec : kFunctions) {
-        if (token.IsKeyword(spec.name)) return &spec;
+    for (const FunctionSpec& function : kFunctions) {
+        if (token.IsKeyword(function.name)) return &function;
     }
     return nullptr;
 }
@@ -493,7 +493,7 @@ struct TABSExpressionParser::Impl {
         }
         if (token.IsKeyword("DATE") || token.IsKeyword("TIME") || token.IsKeyword("TIMESTAMP"))
             return DateLiteral(token);
-        if (const FunctionSpec* spec = FindFunction(token)) return Call(token, *spec);
+        if (const FunctionSpec* function = FindFunction(token)) return Call(token, *function);
         if (t.PeekSymbol("(", 1) && !IsGrammarWord(token)) FailNotSupported(token);
         return nullptr;
     }
@@ -528,18 +528,18 @@ struct TABSExpressionParser::Impl {
                        text));
     }
 
-    ExpressionSyntaxPtr Call(const Token& name, const FunctionSpec& spec) {
+    ExpressionSyntaxPtr Call(const Token& name, const FunctionSpec& function) {
         t.Next();
         Nesting nesting(*this);
         ExpectSymbol("(");
         ExpressionSyntaxPtr node = Node(ExpressionSyntax::Kind::kFunction, name);
-        node->op = std::string(spec.name);
+        node->op = std::string(function.name);
         node->args.push_back(Argument(name));
-        if (spec.form == FunctionForm::kSubstring) {
+        if (function.form == FunctionForm::kSubstring) {
             if (!t.AcceptSymbol(",") && !t.AcceptKeyword("FROM")) FailTokenExpected("FROM");
             node->args.push_back(Argument(name));
             if (t.AcceptSymbol(",") || t.AcceptKeyword("FOR")) node->args.push_back(Argument(name));
-        } else if (spec.form == FunctionForm::kPosition) {
+        } else if (function.form == FunctionForm::kPosition) {
             if (!t.AcceptSymbol(",") && !t.AcceptKeyword("IN")) FailTokenExpected("IN");
             node->args.push_back(Argument(name));
         }

@@ -119,9 +119,9 @@ TEST_P(DamageSweepTest, OneChangedByteIsRefusedOrChangesNothingRead) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, DamageSweepTest, ::testing::Values("secret"),
                          [](const auto&) { return std::string("Encrypted"); });
-// Off until the B-tree checks the entry count of an index page it loads: on a plain store a damaged
-// count sends a cursor past the end of the page (a read out of bounds, found by this sweep).
-INSTANTIATE_TEST_SUITE_P(DISABLED_PlainStores, DamageSweepTest, ::testing::Values(""),
+// Plain pages carry no checksum, so damage reaches the structures themselves: this sweep found a
+// damaged entry count sending a cursor past the end of an index page.
+INSTANTIATE_TEST_SUITE_P(PlainStores, DamageSweepTest, ::testing::Values(""),
                          [](const auto&) { return std::string("Plain"); });
 
 }  // namespace
