@@ -1,7 +1,10 @@
 // hadr-bench: the register workload, then the application's filters and queries, through our plain
 // stores and through SQLite, side by side.
-// Usage: hadr-bench [--n RECORDS]...   (default 10000 and 100000)
+// Usage: hadr-bench [--n RECORDS]... [--queries-only]   (default 10000 and 100000)
+//   --queries-only loads the records in one transaction on each side and runs only the filters and
+//   queries (the register workload commits every record durably, which takes long on slow disks).
 #include <cstdio>
+#include <cstring>
 
 #include "bench/common/OurQueries.h"
 #include "bench/common/OurRegister.h"
@@ -13,15 +16,22 @@ int main(int argc, char** argv) {
     using namespace hadr::bench;
     const int32_t today = quorvane::DayNumberFromCivil(2026, 12, 13);
     const QueryWorkload workload = DefaultQueryWorkload();
+    bool queriesOnly = false;
+    for (int i = 1; i < argc; ++i) queriesOnly = queriesOnly || std::strcmp(argv[i], "--queries-only") == 0;
     for (int n : RegisterSizes(argc, argv, {10000, 100000})) {
         hadr::SampleRecords records(n, today);
         std::string folder = MakeTempFolder();
         const std::string ourPath = folder + "/LedgroD.abs";
         const std::string theirPath = folder + "/ledgra.sqlite";
-        RegisterFigures ours = RunOurRegister(ourPath, records, "");
-        RegisterFigures theirs = RunSqliteRegister(theirPath, records, "");
-        PrintComparison("Plain store vs SQLite (synchronous=FULL, rollback journal)", n, "ours", ours, "sqlite",
-                        theirs);
+        if (queriesOnly) {
+            LoadOurRegister(ourPath, records, "");
+            LoadSqliteRegister(theirPath, records, "");
+        } else {
+            RegisterFigures ours = RunOurRegister(ourPath, records, "");
+            RegisterFigures theirs = RunSqliteRegister(theirPath, records, "");
+            PrintComparison("Plain store vs SQLite (synchronous=FULL, rollback journal)", n, "ours", ours, "sqlite",
+                            theirs);
+        }
         PrintQueryComparison("Filters and queries as the application runs them", n,
                              RunOurQueries(ourPath, "", workload), RunSqliteQueries(theirPath, "", workload));
         RemoveFolder(folder);

@@ -74,4 +74,22 @@ RegisterFigures RunOurRegister(const std::string& path, const SampleRecords& rec
     return figures;
 }
 
+void LoadOurRegister(const std::string& path, const SampleRecords& records, const std::string& password) {
+    FileSystem& fs = FileSystem::Default();
+    quorvane::StoreCreateOptions create;
+    create.password.password = password;
+    Store::CreateFile(fs, path, create);
+    quorvane::StoreOpenOptions open;
+    open.password.password = password;
+    auto store = Store::Open(fs, path, open);
+    store->CreateTable(kLedgraTable, LedgraRegisterSchema());
+    auto table = store->OpenTable(kLedgraTable);
+    store->BeginTransaction();
+    for (int i = 0; i < records.Count(); ++i) {
+        Record r = records.At(i);
+        table->Insert(r);
+    }
+    store->Commit();
+}
+
 }  // namespace hadr::bench

@@ -11,5 +11,7 @@ namespace hadr::bench {
 
 // password empty: a plain store; otherwise encrypted with cipher code 0.
 RegisterFigures RunOurRegister(const std::string& path, const SampleRecords& records, const std::string& password);
+// The same store and records, loaded in one transaction (for the query figures alone).
+void LoadOurRegister(const std::string& path, const SampleRecords& records, const std::string& password);
 
 }  // namespace hadr::bench

@@ -100,6 +100,28 @@ sqlite3* OpenSqliteBenchDb(const std::string& path, const std::string& key) {
     return db;
 }
 
+void LoadSqliteRegister(const std::string& path, const SampleRecords& records, const std::string& key) {
+    const TableSchema schema = LedgraRegisterSchema();
+    sqlite3* db = OpenDb(path, key);
+    CreateSchema(db, schema);
+    std::string insert = "INSERT INTO Ledgra VALUES (";
+    for (size_t i = 0; i < schema.fields.size(); ++i) insert += i ? ", ?" : "?";
+    insert += ")";
+    sqlite3_stmt* st = nullptr;
+    Check(sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr), db, "prepare insert");
+    Exec(db, "BEGIN");
+    for (int i = 0; i < records.Count(); ++i) {
+        quorvane::Record r = records.At(i);
+        r[LedgraField::RECNO] = Value::Integer(i + 1);
+        for (size_t c = 0; c < r.size(); ++c) Bind(st, static_cast<int>(c + 1), r[c]);
+        Check(sqlite3_step(st), db, "insert");
+        sqlite3_reset(st);
+    }
+    Exec(db, "COMMIT");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
 RegisterFigures RunSqliteRegister(const std::string& path, const SampleRecords& records, const std::string& key) {
     RegisterFigures figures;
     const TableSchema schema = LedgraRegisterSchema();

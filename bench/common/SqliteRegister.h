@@ -24,5 +24,7 @@ void CheckSqlite(int rc, sqlite3* db, const char* what);
 // key empty: a plain SQLite file; otherwise an encrypted one keyed with it (SQLCipher builds only),
 // 4096-byte pages.
 RegisterFigures RunSqliteRegister(const std::string& path, const SampleRecords& records, const std::string& key);
+// The same table and records, loaded in one transaction (for the query figures alone).
+void LoadSqliteRegister(const std::string& path, const SampleRecords& records, const std::string& key);
 
 }  // namespace hadr::bench

@@ -134,6 +134,9 @@ public:
 
     // Reads a record; blob and memo fields are read too unless withBlobs is false (then they are null).
     Record Read(const RecordRef& ref, bool withBlobs = true);
+    // Reads only the given fields (positions in the schema; blob and memo fields with their contents);
+    // the other values of the record are null. For scans that need a few fields of every record.
+    Record ReadFields(const RecordRef& ref, const std::vector<int>& fields);
     bool Exists(const RecordRef& ref);
 
     // Inserts the record: assigns auto-increment fields (writes the assigned values back into

@@ -235,6 +235,30 @@ Record StoredTable::Read(const RecordRef& ref, bool withBlobs) {
     return record;
 }
 
+Record StoredTable::ReadFields(const RecordRef& ref, const std::vector<int>& fields) {
+    auto owner = m_impl->Lock();
+    OperationScope scope(*m_impl->storeImpl, false);
+    Impl& t = *m_impl;
+    t.EnsureLoaded();
+    PageRef holder;
+    const uint8_t* stored = t.records->Read(ref, holder);
+    Record record(t.format->FieldCount());
+    for (int f : fields) {
+        const size_t field = static_cast<size_t>(f);
+        if (!t.format->IsBlob(field)) {
+            record.at(field) = t.format->DecodeField(stored, field);
+            continue;
+        }
+        auto blob = t.format->GetBlobRef(stored, field);
+        if (!blob) continue;
+        const FieldDef& def = t.Schema().fields[field];
+        std::string bytes = t.blobs->Read(def, *blob);
+        record[field] =
+            def.Storage() == StorageType::kBlob ? Value::Bytes(std::move(bytes)) : Value::String(std::move(bytes));
+    }
+    return record;
+}
+
 bool StoredTable::Exists(const RecordRef& ref) {
     auto owner = m_impl->Lock();
     OperationScope scope(*m_impl->storeImpl, false);

@@ -98,16 +98,51 @@ Record SortKeyOfRecord(const SelectPlan& plan, const Record& record) {
     return SortKey(plan, record, Project(plan, record, row));
 }
 
+// The fields the scan reads: those of the conditions, the columns (when projecting), the grouping and
+// the sort keys; every field when that is most of them anyway.
+std::vector<int> FieldsRead(const SelectPlan& plan, bool project) {
+    const size_t fieldCount = plan.table->Schema().fields.size();
+    std::vector<bool> needed(fieldCount, false);
+    auto note = [&needed](int field) { needed.at(static_cast<size_t>(field)) = true; };
+    auto noteExpression = [&note](const TABSExpression& e) {
+        for (int slot : e.FieldSlots()) note(slot);
+    };
+    noteExpression(plan.where);
+    noteExpression(plan.having);
+    for (int field : plan.groupFields) note(field);
+    for (const SelectSortKey& key : plan.order) {
+        if (key.column < 0) note(key.sourceField);
+    }
+    for (size_t c = 0; c < plan.columns.size(); ++c) {
+        const SelectColumn& column = plan.columns[c];
+        const bool sorted = std::any_of(plan.order.begin(), plan.order.end(),
+                                        [c](const SelectSortKey& key) { return key.column == static_cast<int>(c); });
+        if (!project && !sorted && !plan.distinct) continue;
+        if (column.sourceField >= 0) {
+            note(column.sourceField);
+        } else {
+            noteExpression(column.expression);
+        }
+    }
+    std::vector<int> fields;
+    for (size_t f = 0; f < fieldCount; ++f) {
+        if (needed[f]) fields.push_back(static_cast<int>(f));
+    }
+    return fields;
+}
+
 std::vector<SelectRow> ScanSelect(const SelectPlan& plan, bool project) {
     StoredTable& table = *plan.table;
+    const std::vector<int> fields = FieldsRead(plan, project);
     const bool blobs = plan.readsBlobs || (project && plan.columnsReadBlobs);
+    const bool everyField = fields.size() * 2 > table.Schema().fields.size();
     const bool keepValues = project || plan.distinct;
     std::vector<SelectRow> rows;
     SeenRows seenGroups, seenValues;
     std::unique_ptr<TableCursor> cursor = table.NewCursor(-1);
     for (bool more = cursor->First(); more; more = cursor->Next()) {
         const RecordRef ref = cursor->Current();
-        const Record record = table.Read(ref, blobs);
+        const Record record = everyField ? table.Read(ref, blobs) : table.ReadFields(ref, fields);
         RecordRow row(&record);
         if (!plan.where.IsEmpty() && !plan.where.IsTrue(row)) continue;
         Record values = keepValues ? Project(plan, record, row) : Record();

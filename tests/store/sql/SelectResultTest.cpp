@@ -2,6 +2,7 @@
 // cursors, and temporary result tables.
 #include <gtest/gtest.h>
 
+#include "store/common/Errors.h"
 #include "store/platform/Collation.h"
 #include "store/sql/ResultCursor.h"
 #include "store/sql/ResultOrder.h"
@@ -139,6 +140,27 @@ TEST_F(SelectResultRowsTest, RecordsThatJoinLaterGoToTheEndOrToTheirKeysPlace) {
         << "descending keys; a tie goes after the rows already there";
     EXPECT_EQ(keyed->PositionOf(added), 3);
     EXPECT_EQ(keyed->PositionOf(m_refs[0]), 5) << "positions move with an insertion";
+}
+
+// The scans of SELECT read only the fields they need.
+TEST(SelectResultReadTest, ReadFieldsFillsOnlyTheNamedFieldsMemosIncluded) {
+    SelectStore store;
+    RecordRef ref = store.Add({{LF::REFERRER, Value::String("Doe")},
+                               {LF::Source, Value::String("Tip")},
+                               {LF::DayChkNo, Value::Integer(4)},
+                               {LF::MemHold, Value::String(std::string(5000, 'm'))},
+                               {LF::DISPOS, Value::String("seen")}});
+    Record some = store.Ledgra().ReadFields(ref, {LF::Source, LF::MemHold, LF::DayChkNo});
+    ASSERT_EQ(some.size(), static_cast<size_t>(LF::kRegisterCount));
+    EXPECT_EQ(some[LF::Source], Value::String("Tip"));
+    EXPECT_EQ(some[LF::DayChkNo], Value::Integer(4));
+    EXPECT_EQ(some[LF::MemHold], Value::String(std::string(5000, 'm')));
+    EXPECT_TRUE(some[LF::REFERRER].IsNull());
+    EXPECT_TRUE(some[LF::DISPOS].IsNull()) << "a memo not asked for";
+    EXPECT_TRUE(some[LF::RECNO].IsNull());
+    Record all = store.Ledgra().Read(ref, true);
+    for (int f : {LF::Source, LF::MemHold, LF::DayChkNo}) EXPECT_EQ(some[f], all[f]);
+    EXPECT_THROW(store.Ledgra().ReadFields(RecordRef{999, 0}, {LF::Source}), EABSException);
 }
 
 TEST(SelectResultTableTest, KeepsTypesNamesValuesAndTheGivenOrder) {
