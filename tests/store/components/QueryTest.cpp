@@ -204,6 +204,18 @@ TEST_F(QueryTest, AStatementThatFailsLeavesTheQueryClosedAndTheDatabaseFree) {
     }
 }
 
+TEST_F(QueryTest, AFilterAppliesToTheResultRows) {
+    TABSQuery& q = Query("SELECT DISTINCT Name, Age FROM People WHERE Age > 0 ORDER BY Age");
+    q.SetFilter("Name = 'bob' OR Name = 'DAN'");
+    q.SetFiltered(true);
+    EXPECT_EQ(Column(q), (Strings{})) << "case-sensitive by default";
+    q.SetFilterOptions(foCaseInsensitive);
+    EXPECT_EQ(Column(q), (Strings{"Dan", "Bob"}));
+    EXPECT_EQ(q.RecordCount(), 2);
+    q.SetFiltered(false);
+    EXPECT_EQ(q.RecordCount(), 4);
+}
+
 TEST_F(QueryTest, ATemporaryResultKeepsItsRowsUntilReopened) {
     TABSQuery& q = Query("SELECT Name, Age FROM People ORDER BY Name");
     m_people->First();
