@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
         std::string folder = MakeTempFolder();
         RegisterFigures ours = RunOurRegister(folder + "/LedgroD.abs", records, password);
         RegisterFigures theirs = RunSqliteRegister(folder + "/ledgra.sqlcipher", records, password);
-        PrintComparison("Encrypted store vs SQLCipher (4096-byte pages, synchronous=FULL, rollback journal)", n,
-                        "ours", ours, "sqlcipher", theirs);
+        PrintComparison("Encrypted store vs SQLCipher (4096-byte pages, synchronous=FULL, rollback journal)", n, "ours",
+                        ours, "sqlcipher", theirs);
         RemoveFolder(folder);
     }
     return 0;
