@@ -1,5 +1,6 @@
 #include "bench/common/OurRegister.h"
 
+#include <memory>
 #include <vector>
 
 #include "register/StoreSchema.h"
@@ -13,18 +14,29 @@ using quorvane::RecordRef;
 using quorvane::Store;
 using quorvane::Value;
 
-RegisterFigures RunOurRegister(const std::string& path, const SampleRecords& records, const std::string& password) {
-    RegisterFigures figures;
+namespace {
+// A new store at path holding the empty register table, open under the given password.
+std::shared_ptr<Store> CreateRegisterStore(const std::string& path, const std::string& password) {
     FileSystem& fs = FileSystem::Default();
     quorvane::StoreCreateOptions create;
     create.password.password = password;
     Store::CreateFile(fs, path, create);
     quorvane::StoreOpenOptions open;
     open.password.password = password;
+    auto store = Store::Open(fs, path, open);
+    store->CreateTable(kLedgraTable, LedgraRegisterSchema());
+    return store;
+}
+}  // namespace
+
+RegisterFigures RunOurRegister(const std::string& path, const SampleRecords& records, const std::string& password) {
+    RegisterFigures figures;
+    FileSystem& fs = FileSystem::Default();
+    quorvane::StoreOpenOptions open;
+    open.password.password = password;
 
     {
-        auto store = Store::Open(fs, path, open);
-        store->CreateTable(kLedgraTable, LedgraRegisterSchema());
+        auto store = CreateRegisterStore(path, password);
         auto table = store->OpenTable(kLedgraTable);
         Stopwatch watch;
         for (int i = 0; i < records.Count(); ++i) {
@@ -75,14 +87,7 @@ RegisterFigures RunOurRegister(const std::string& path, const SampleRecords& rec
 }
 
 void LoadOurRegister(const std::string& path, const SampleRecords& records, const std::string& password) {
-    FileSystem& fs = FileSystem::Default();
-    quorvane::StoreCreateOptions create;
-    create.password.password = password;
-    Store::CreateFile(fs, path, create);
-    quorvane::StoreOpenOptions open;
-    open.password.password = password;
-    auto store = Store::Open(fs, path, open);
-    store->CreateTable(kLedgraTable, LedgraRegisterSchema());
+    auto store = CreateRegisterStore(path, password);
     auto table = store->OpenTable(kLedgraTable);
     store->BeginTransaction();
     for (int i = 0; i < records.Count(); ++i) {
