@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 DEMO_DIR ?= demo
 DEMO_PASSWORD ?= demo-2026
 
-.PHONY: setup configure build demo run screenshots test bench test-sanitize clean
+.PHONY: setup configure build demo run screenshots test bench test-sanitize fuzz clean
 
 setup:
 	@scripts/setup
@@ -49,8 +49,25 @@ test-sanitize: setup
 	@cmake --build build-sanitize -j $(JOBS)
 	@cd build-sanitize && ctest --output-on-failure -j $(JOBS) --timeout 1200
 
+# Runs each libFuzzer target of fuzz/ for FUZZ_SECONDS, one after the other, on the engine built with
+# clang-14 in build-fuzz. Each starts from its kept inputs (tests/fuzz/corpus/<target>/) and grows a
+# scratch corpus in build-fuzz/corpus/<target>/; an input that crashes lands in tests/fuzz/crashes/<target>/,
+# where make test replays it once it is kept.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= fuzz_filter fuzz_store_open fuzz_repair
+fuzz: setup
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHADR_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	@for target in $(FUZZ_TARGETS); do \
+	    mkdir -p build-fuzz/corpus/$$target tests/fuzz/crashes/$$target; \
+	    echo "fuzz: $$target for $(FUZZ_SECONDS) s"; \
+	    build-fuzz/bin/$$target build-fuzz/corpus/$$target tests/fuzz/corpus/$$target \
+	        -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+	        -artifact_prefix=tests/fuzz/crashes/$$target/ || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize
+	rm -rf $(BUILD_DIR) build-sanitize build-fuzz
 
 # The crash, I/O error and damage tests with every point tried: every write and flush (CRASH_SEEDS
 # sweeps, each with other fates for unflushed sectors), more kills of a real import, every byte damaged.
