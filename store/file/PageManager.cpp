@@ -445,6 +445,9 @@ std::unique_ptr<PageManager> PageManager::Open(FileSystem& fs, const std::string
         }
     }
     if (m.control.size != kControlBlockSize) ThrowInvalidFormat();
+    // A page count the file cannot hold is damage: believed, it would send every walk over the pages
+    // (and the next growth of the file) up to billions of pages far.
+    if (m.file->Size() < m.ExpectedFileSize(m.header.pageCount)) ThrowInvalidFormat();
 
     m.committed = m.header;
     m.freshFrom = m.header.pageCount;

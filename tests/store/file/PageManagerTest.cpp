@@ -212,6 +212,32 @@ TEST_F(PageManagerTest, ControlBlockOfWrongSizeIsInvalidFormat) {
     EXPECT_EQ(text, "Invalid database format");
 }
 
+TEST_F(PageManagerTest, PageCountPastTheEndOfTheFileIsInvalidFormat) {
+    struct Case {
+        const char* name;
+        int64_t pageCountChange;
+        size_t bytesCut;
+    };
+    const Case cases[] = {
+        {"one page more than the file holds", 1, 0},
+        {"a page count with its top byte damaged", 0xDE000000, 0},
+        {"the file's last page cut off", 0, 4096},
+        {"the file's last byte cut off", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CreateStore();
+        std::vector<uint8_t> bytes = Bytes();
+        StoreLE<uint32_t>(bytes.data() + 30, uint32_t(LoadLE<uint32_t>(bytes.data() + 30) + c.pageCountChange));
+        bytes.resize(bytes.size() - c.bytesCut);
+        WriteWholeFile(*m_memory, m_path, bytes);
+        std::string text;
+        EXPECT_EQ(NativeCodeOf([&] { OpenStore(); }, &text), native::kInvalidDatabaseFormat);
+        EXPECT_EQ(text, "Invalid database format");
+        EXPECT_EQ(Bytes(), bytes);
+    }
+}
+
 TEST_F(PageManagerTest, StoreAppendedToAnotherFileIsFoundAndUsable) {
     CreateStore("secret");
     const std::vector<uint8_t> store = Bytes();
