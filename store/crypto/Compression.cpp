@@ -3,6 +3,7 @@
 #include <bzlib.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <iterator>
 #include <new>
@@ -24,11 +25,38 @@ bool ZlibCompress(uint8_t mode, const uint8_t* input, size_t length, std::vector
     return true;
 }
 
+// The decompressors grow their output as the stream fills it, never past `capacity`: the expected length
+// comes from a header that damage may have changed, and reserving it at once could ask for gigabytes
+// a short stream never fills.
+size_t GrownSize(size_t size, size_t capacity) {
+    constexpr size_t kFirstSize = 64 * 1024;
+    return std::min(capacity, std::max(kFirstSize, size * 2));
+}
+
 bool ZlibDecompress(const uint8_t* input, size_t length, size_t capacity, std::vector<uint8_t>& output) {
-    output.resize(capacity);
-    uLongf produced = capacity;
-    uLong consumed = length;
-    if (uncompress2(output.data(), &produced, input, &consumed) != Z_OK) return false;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return false;
+    output.clear();
+    size_t consumed = 0, produced = 0;
+    int rc = Z_OK;
+    while (rc == Z_OK || rc == Z_BUF_ERROR) {
+        if (produced == output.size()) {
+            if (output.size() == capacity) break;  // the stream holds more than it may
+            output.resize(GrownSize(output.size(), capacity));
+        } else if (rc == Z_BUF_ERROR) {
+            break;  // room left but no progress: the stream ends early
+        }
+        stream.next_in = const_cast<Bytef*>(input + consumed);
+        stream.avail_in = static_cast<uInt>(std::min<size_t>(length - consumed, UINT_MAX));
+        stream.next_out = output.data() + produced;
+        stream.avail_out = static_cast<uInt>(std::min<size_t>(output.size() - produced, UINT_MAX));
+        const uInt inBefore = stream.avail_in, outBefore = stream.avail_out;
+        rc = inflate(&stream, Z_NO_FLUSH);
+        consumed += inBefore - stream.avail_in;
+        produced += outBefore - stream.avail_out;
+    }
+    inflateEnd(&stream);
+    if (rc != Z_STREAM_END) return false;
     output.resize(produced);
     return true;
 }
@@ -48,13 +76,28 @@ bool BzipCompress(uint8_t mode, const uint8_t* input, size_t length, std::vector
 }
 
 bool BzipDecompress(const uint8_t* input, size_t length, size_t capacity, std::vector<uint8_t>& output) {
-    if (length > UINT_MAX || capacity > UINT_MAX) return false;
-    output.resize(capacity);
-    unsigned int produced = static_cast<unsigned int>(capacity);
-    const int rc = BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(output.data()), &produced,
-                                              const_cast<char*>(reinterpret_cast<const char*>(input)),
-                                              static_cast<unsigned int>(length), 0, 0);
-    if (rc != BZ_OK) return false;
+    bz_stream stream{};
+    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return false;
+    output.clear();
+    size_t consumed = 0, produced = 0;
+    int rc = BZ_OK;
+    while (rc == BZ_OK) {
+        if (produced == output.size()) {
+            if (output.size() == capacity) break;  // the stream holds more than it may
+            output.resize(GrownSize(output.size(), capacity));
+        }
+        stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(input + consumed));
+        stream.avail_in = static_cast<unsigned int>(std::min<size_t>(length - consumed, UINT_MAX));
+        stream.next_out = reinterpret_cast<char*>(output.data() + produced);
+        stream.avail_out = static_cast<unsigned int>(std::min<size_t>(output.size() - produced, UINT_MAX));
+        const unsigned int inBefore = stream.avail_in, outBefore = stream.avail_out;
+        rc = BZ2_bzDecompress(&stream);
+        consumed += inBefore - stream.avail_in;
+        produced += outBefore - stream.avail_out;
+        if (rc == BZ_OK && inBefore == stream.avail_in && outBefore == stream.avail_out) break;  // ends early
+    }
+    BZ2_bzDecompressEnd(&stream);
+    if (rc != BZ_STREAM_END) return false;
     output.resize(produced);
     return true;
 }

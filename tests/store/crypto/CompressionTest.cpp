@@ -154,5 +154,35 @@ TEST(Compression, UpToTakesAnyLengthWithinTheCapacity) {
     }
 }
 
+TEST(Compression, AnExpectedLengthFarPastTheStreamReservesNoMoreThanTheStreamFills) {
+    // Expected lengths come from stored headers; damage can make them gigabytes.
+    const Bytes text = Text(3000);
+    for (uint8_t code : {kCompressZlib, kCompressBzip}) {
+        Bytes packed, out;
+        ASSERT_TRUE(CompressBuffer(code, 1, text.data(), text.size(), packed));
+        EXPECT_FALSE(DecompressBuffer(code, packed.data(), packed.size(), size_t(3) << 30, out)) << int(code);
+        EXPECT_LT(out.capacity(), size_t(1) << 20) << int(code);
+        ASSERT_TRUE(DecompressBufferUpTo(code, packed.data(), packed.size(), size_t(3) << 30, out)) << int(code);
+        EXPECT_EQ(out, text);
+    }
+}
+
+TEST(Compression, OutputsAroundTheSizesTheOutputGrowsByRoundTrip) {
+    for (uint8_t code : {kCompressZlib, kCompressBzip}) {
+        for (size_t length : {size_t(65535), size_t(65536), size_t(65537), size_t(131072), size_t(131073)}) {
+            SCOPED_TRACE(::testing::Message() << "code " << int(code) << " length " << length);
+            const Bytes text = Text(length);
+            Bytes packed, out;
+            ASSERT_TRUE(CompressBuffer(code, 9, text.data(), text.size(), packed));
+            ASSERT_TRUE(DecompressBuffer(code, packed.data(), packed.size(), length, out));
+            EXPECT_EQ(out, text);
+            EXPECT_FALSE(DecompressBuffer(code, packed.data(), packed.size(), length - 1, out));
+            out.assign(length * 3, 0xEE);  // a reused vector longer than the capacity
+            ASSERT_TRUE(DecompressBufferUpTo(code, packed.data(), packed.size(), length, out));
+            EXPECT_EQ(out, text);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quorvane
