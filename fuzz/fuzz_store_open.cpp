@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzz/FuzzHarness.h"
 #include "store/file/Store.h"
@@ -54,7 +55,9 @@ Record SampleRecord(const TableSchema& schema) {
 }
 
 void ChangeEveryTable(Store& store) {
-    for (const std::string& name : store.TableNames()) {
+    std::vector<std::string> names;
+    if (!EngineErrorsExpected([&] { names = store.TableNames(); })) return;
+    for (const std::string& name : names) {
         std::shared_ptr<StoredTable> table;
         if (!EngineErrorsExpected([&] { table = store.OpenTable(name); })) continue;
         EngineErrorsExpected([&] {

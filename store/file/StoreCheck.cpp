@@ -58,8 +58,13 @@ private:
                 continue;
             }
             BTreePage view(*page);
-            if (!view.IsLeaf())
-                for (uint32_t i = 0; i < view.Count(); ++i) pending.push_back(view.Child(i, keyLength));
+            if (view.IsLeaf()) continue;
+            // A damaged entry count must not send the walk past the page.
+            if (BTreePage::kHeaderSize + uint64_t(view.Count()) * (keyLength + 4u) > page->DataSize()) {
+                Fault(table, Format("index page %u holds more entries than fit", pageNo));
+                continue;
+            }
+            for (uint32_t i = 0; i < view.Count(); ++i) pending.push_back(view.Child(i, keyLength));
         }
         Reach(std::vector<uint32_t>(seen.begin(), seen.end()));
     }

@@ -74,5 +74,14 @@ TEST_F(StoreCheckTest, FindsAPageThatBelongsToNothing) {
     EXPECT_TRUE(FaultMentions("Page " + std::to_string(lost->number) + " is in use but belongs to nothing"));
 }
 
+TEST_F(StoreCheckTest, FindsAnIndexNodeWhoseEntryCountRunsPastThePage) {
+    const uint32_t root = static_cast<uint32_t>(m_table->Schema().indexes[0].rootPage);
+    Damage(root, [](uint8_t* data) {
+        data[BTreePage::kLeafFlag] = 0;  // the only leaf now claims to be a node with 65535 children
+        StoreLE<uint16_t>(data + BTreePage::kEntryCount, 0xFFFF);
+    });
+    EXPECT_TRUE(FaultMentions("index page " + std::to_string(root) + " holds more entries than fit"));
+}
+
 }  // namespace
 }  // namespace quorvane
