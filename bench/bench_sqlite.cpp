@@ -1,6 +1,7 @@
 // hadr-bench: the register workload, then the application's filters and queries, through our plain
 // stores and through SQLite, side by side.
 // Usage: hadr-bench [--n RECORDS]... [--queries-only]   (default 10000 and 100000)
+//        hadr-bench startup [--n RECORDS]... [--keep DIR]  (default 100000)
 //   --queries-only loads the records in one transaction on each side and runs only the filters and
 //   queries (the register workload commits every record durably, which takes long on slow disks).
 #include <cstdio>
@@ -10,10 +11,12 @@
 #include "bench/common/OurRegister.h"
 #include "bench/common/SqliteQueries.h"
 #include "bench/common/SqliteRegister.h"
+#include "bench/common/StartupWorkload.h"
 #include "store/common/Dates.h"
 
 int main(int argc, char** argv) {
     using namespace hadr::bench;
+    if (argc > 1 && std::strcmp(argv[1], "startup") == 0) return RunStartupBenchmark(argc, argv, "sqlite", "");
     const int32_t today = quorvane::DayNumberFromCivil(2026, 12, 13);
     const QueryWorkload workload = DefaultQueryWorkload();
     bool queriesOnly = false;

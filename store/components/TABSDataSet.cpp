@@ -270,6 +270,7 @@ void TABSDataSet::ClearCurrent() {
 // A filter condition that raises on a record (a date text that does not convert, say) stops the move:
 // the cursor goes back to the current record, so that the dataset stays where it was.
 bool TABSDataSet::MoveToVisible(bool forward) {
+    ReadSnapshot still(*m_table);
     while (m_cursor->Valid()) {
         RecordBuffer candidate = ReadCandidate(m_cursor->Current());
         bool visible;
@@ -404,6 +405,7 @@ int TABSDataSet::InternalRecordCount() {
         return m_countCache.count;
     }
     int count = 0;
+    ReadSnapshot still(*m_table);
     std::unique_ptr<TableCursor> cursor = m_table->NewCursor(-1);
     for (bool more = cursor->First(); more && cursor->Valid(); more = cursor->Next()) {
         RecordBuffer candidate = ReadCandidate(cursor->Current());
@@ -415,6 +417,7 @@ int TABSDataSet::InternalRecordCount() {
 
 int TABSDataSet::InternalRecNo() {
     if (m_recNo > 0 && m_table->ChangeCounter() == m_recNoChange) return m_recNo;
+    ReadSnapshot still(*m_table);
     std::unique_ptr<TableCursor> cursor = NewTableCursor(*m_table, m_index);
     int position = 0;
     for (bool more = cursor->First(); more && cursor->Valid(); more = cursor->Next()) {

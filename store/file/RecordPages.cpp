@@ -216,6 +216,18 @@ std::optional<RecordRef> RecordPages::After(const RecordRef& ref) {
     return std::nullopt;
 }
 
+void RecordPages::ForEach(const std::function<bool(const RecordRef& ref, const uint8_t* stored)>& visit) {
+    for (const auto& [pageNo, count] : m_counts) {
+        PageRef page = LoadRecordPage(pageNo);
+        const uint8_t* data = page->Data();
+        for (int slot = m_layout.NextUsed(data, -1); slot >= 0; slot = m_layout.NextUsed(data, slot)) {
+            if (!visit(RecordRef{pageNo, static_cast<uint16_t>(slot)},
+                       m_layout.Slot(data, static_cast<uint32_t>(slot))))
+                return;
+        }
+    }
+}
+
 std::optional<RecordRef> RecordPages::Before(const RecordRef& ref) {
     auto it = m_counts.upper_bound(ref.page);
     int before = static_cast<int>(m_layout.Capacity());

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -84,6 +85,9 @@ public:
     std::optional<RecordRef> Last();
     std::optional<RecordRef> After(const RecordRef& ref);
     std::optional<RecordRef> Before(const RecordRef& ref);
+    // Every record in physical order, each page read once, until `visit` answers false. The stored
+    // bytes live until the visit returns; the pages must not change meanwhile.
+    void ForEach(const std::function<bool(const RecordRef& ref, const uint8_t* stored)>& visit);
 
     uint32_t PageCount() const { return static_cast<uint32_t>(m_counts.size()); }
     uint64_t RecordTotal() const;

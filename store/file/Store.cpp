@@ -103,7 +103,7 @@ void StoreCore::InvalidateTables() {
 void StoreCore::Refresh() {
     // Only a store shared with writers in other processes can change under us: a single-user
     // connection is the only writer of its file.
-    if (inTransaction || (!multiUser && !pages->IsReadOnly())) return;
+    if (inTransaction || readSnapshots > 0 || !SharedWithWriters()) return;
     pages->SyncWithFile();
     if (pages->CommitCounter() != seenCommit) {
         seenCommit = pages->CommitCounter();
@@ -149,6 +149,39 @@ OperationScope::OperationScope(StoreCore& store, bool write) : m_store(store), m
 
 OperationScope::~OperationScope() {
     if (m_headerLocked) m_store.pages->UnlockHeader();
+}
+
+// ---- ReadSnapshot ------------------------------------------------------------------------------
+
+ReadSnapshot::ReadSnapshot(Store& store) : m_store(store.m_impl->self.lock()) {
+    Hold();
+}
+
+ReadSnapshot::ReadSnapshot(StoredTable& table) : m_store(table.m_impl->Lock()) {
+    Hold();
+}
+
+void ReadSnapshot::Hold() {
+    if (!m_store) return;
+    StoreCore& core = *m_store->m_impl;
+    m_lock = std::unique_lock<std::recursive_mutex>(core.mutex);
+    if (core.inTransaction || core.readSnapshots > 0 || !core.SharedWithWriters()) return;
+    core.pages->LockHeader();
+    try {
+        core.Refresh();
+    } catch (...) {
+        core.pages->UnlockHeader();
+        throw;
+    }
+    ++core.readSnapshots;
+    m_holdsHeader = true;
+}
+
+ReadSnapshot::~ReadSnapshot() {
+    if (!m_holdsHeader) return;
+    StoreCore& core = *m_store->m_impl;
+    --core.readSnapshots;
+    core.pages->UnlockHeader();
 }
 
 // ---- Store -------------------------------------------------------------------------------------

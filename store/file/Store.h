@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,14 +62,14 @@ public:
     // Store properties as read from the file.
     bool IsReadOnly() const;
     bool IsEncrypted() const;
-    bool NeedsRepair() const;   // not closed correctly, or an old format version
+    bool NeedsRepair() const;  // not closed correctly, or an old format version
     double FileVersion() const;
     uint8_t CipherCode() const;
     uint16_t PageSize() const;
     uint16_t ExtentPageCount() const;
     uint32_t MaxConnections() const;
     const std::string& Path() const;
-    const std::string& Password() const;   // the password the store was opened with
+    const std::string& Password() const;  // the password the store was opened with
     PageManager& Pages();
     std::recursive_mutex& Mutex();
 
@@ -98,6 +99,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     friend class StoredTable;
+    friend class ReadSnapshot;
 };
 
 // Moves over a table's records in the order of one index, or in physical order.
@@ -137,6 +139,12 @@ public:
     // Reads only the given fields (positions in the schema; blob and memo fields with their contents);
     // the other values of the record are null. For scans that need a few fields of every record.
     Record ReadFields(const RecordRef& ref, const std::vector<int>& fields);
+    // Visits every record in physical order with the given fields read as ReadFields reads them
+    // (the record handed over is reused from one call to the next), until `visit` answers false.
+    // One pass over the record pages under one hold of the store: the fast way to look at every
+    // record. `visit` must not change the store; what it throws passes on.
+    using FieldVisitor = std::function<bool(const RecordRef& ref, const Record& record)>;
+    void ScanFields(const std::vector<int>& fields, const FieldVisitor& visit);
     bool Exists(const RecordRef& ref);
 
     // Inserts the record: assigns auto-increment fields (writes the assigned values back into
@@ -162,6 +170,31 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     friend class Store;
+    friend class ReadSnapshot;
+};
+
+// Holds a store still for a run of reads that goes to its end without waiting for the user (a
+// query's scan, a filter's search for the next visible record, a count): other processes cannot
+// commit until it ends, so the run sees one moment of the file and catches up with their commits
+// once, at its start, instead of at every read (a header read and a lock per call on a shared
+// store). A writer elsewhere waits for it with the header-lock retries. Nests; holds the store's
+// mutex throughout. Costs nothing where nobody else can commit (a single-user store opened for
+// writing) or inside a transaction. Throws what catching up throws ("Database is locked" 20230 when
+// another process keeps the header locked, file errors); 20132 when the table's store is gone.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Store& store);
+    explicit ReadSnapshot(StoredTable& table);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    void Hold();
+
+    std::shared_ptr<Store> m_store;  // kept open for the run
+    std::unique_lock<std::recursive_mutex> m_lock;
+    bool m_holdsHeader = false;
 };
 
 }  // namespace quorvane

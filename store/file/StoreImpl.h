@@ -44,6 +44,7 @@ struct StoreCore {
     bool multiUser = false;
     bool inTransaction = false;
     bool transactionHeaderLock = false;
+    int readSnapshots = 0;  // ReadSnapshots holding the header lock: nobody else can commit meanwhile
     uint32_t seenCommit = 0;
     struct CachedTable {
         std::shared_ptr<StoredTable> table;
@@ -55,9 +56,11 @@ struct StoreCore {
     TableList LoadTableList() { return TableList::Load(*pages, TableListPage()); }
 
     // Catches up with commits of other processes: drops every table's cached state when the file's
-    // commit counter moved. Nothing to do inside a transaction (the header lock is ours), nor for a
-    // single-user store opened for writing.
+    // commit counter moved. Nothing to do inside a transaction or a ReadSnapshot (the header lock is
+    // ours), nor for a single-user store opened for writing.
     void Refresh();
+    // Whether other processes can commit to the file (when nobody holds the header lock for us).
+    bool SharedWithWriters() const { return multiUser || pages->IsReadOnly(); }
     void InvalidateTables();
 
     // Runs `change` as one transaction: committed before returning unless the caller has one open.
@@ -115,6 +118,8 @@ struct TableCore {
 
     // Locks the owning store for one operation; throws when the store is closed or the table gone.
     std::shared_ptr<Store> Lock();
+    // Decodes the given fields of a stored record into `record` (blob and memo fields read in full).
+    void DecodeFields(const uint8_t* stored, const std::vector<int>& fields, Record& record);
 
     // The stored bytes of a record (copied).
     std::vector<uint8_t> ReadStored(const RecordRef& ref);

@@ -235,6 +235,23 @@ Record StoredTable::Read(const RecordRef& ref, bool withBlobs) {
     return record;
 }
 
+void TableCore::DecodeFields(const uint8_t* stored, const std::vector<int>& fields, Record& record) {
+    for (int f : fields) {
+        const size_t field = static_cast<size_t>(f);
+        if (!format->IsBlob(field)) {
+            record.at(field) = format->DecodeField(stored, field);
+            continue;
+        }
+        record.at(field) = Value();
+        auto blob = format->GetBlobRef(stored, field);
+        if (!blob) continue;
+        const FieldDef& def = Schema().fields[field];
+        std::string bytes = blobs->Read(def, *blob);
+        record[field] =
+            def.Storage() == StorageType::kBlob ? Value::Bytes(std::move(bytes)) : Value::String(std::move(bytes));
+    }
+}
+
 Record StoredTable::ReadFields(const RecordRef& ref, const std::vector<int>& fields) {
     auto owner = m_impl->Lock();
     OperationScope scope(*m_impl->storeImpl, false);
@@ -243,20 +260,20 @@ Record StoredTable::ReadFields(const RecordRef& ref, const std::vector<int>& fie
     PageRef holder;
     const uint8_t* stored = t.records->Read(ref, holder);
     Record record(t.format->FieldCount());
-    for (int f : fields) {
-        const size_t field = static_cast<size_t>(f);
-        if (!t.format->IsBlob(field)) {
-            record.at(field) = t.format->DecodeField(stored, field);
-            continue;
-        }
-        auto blob = t.format->GetBlobRef(stored, field);
-        if (!blob) continue;
-        const FieldDef& def = t.Schema().fields[field];
-        std::string bytes = t.blobs->Read(def, *blob);
-        record[field] =
-            def.Storage() == StorageType::kBlob ? Value::Bytes(std::move(bytes)) : Value::String(std::move(bytes));
-    }
+    t.DecodeFields(stored, fields, record);
     return record;
+}
+
+void StoredTable::ScanFields(const std::vector<int>& fields, const FieldVisitor& visit) {
+    auto owner = m_impl->Lock();
+    OperationScope scope(*m_impl->storeImpl, false);
+    Impl& t = *m_impl;
+    t.EnsureLoaded();
+    Record record(t.format->FieldCount());
+    t.records->ForEach([&](const RecordRef& ref, const uint8_t* stored) {
+        t.DecodeFields(stored, fields, record);
+        return visit(ref, record);
+    });
 }
 
 bool StoredTable::Exists(const RecordRef& ref) {

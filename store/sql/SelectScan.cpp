@@ -133,29 +133,34 @@ std::vector<int> FieldsRead(const SelectPlan& plan, bool project) {
 
 std::vector<SelectRow> ScanSelect(const SelectPlan& plan, bool project) {
     StoredTable& table = *plan.table;
-    const std::vector<int> fields = FieldsRead(plan, project);
     const bool blobs = plan.readsBlobs || (project && plan.columnsReadBlobs);
-    const bool everyField = fields.size() * 2 > table.Schema().fields.size();
+    std::vector<int> fields = FieldsRead(plan, project);
+    const size_t fieldCount = table.Schema().fields.size();
+    if (fields.size() * 2 > fieldCount) {
+        // Most fields are read anyway: the whole record, blobs only when something reads them.
+        fields.clear();
+        for (size_t f = 0; f < fieldCount; ++f) {
+            if (blobs || !IsBlobStorage(table.Schema().fields[f].Storage())) fields.push_back(static_cast<int>(f));
+        }
+    }
     const bool keepValues = project || plan.distinct;
     std::vector<SelectRow> rows;
     SeenRows seenGroups, seenValues;
-    std::unique_ptr<TableCursor> cursor = table.NewCursor(-1);
-    for (bool more = cursor->First(); more; more = cursor->Next()) {
-        const RecordRef ref = cursor->Current();
-        const Record record = everyField ? table.Read(ref, blobs) : table.ReadFields(ref, fields);
+    table.ScanFields(fields, [&](const RecordRef& ref, const Record& record) {
         RecordRow row(&record);
-        if (!plan.where.IsEmpty() && !plan.where.IsTrue(row)) continue;
+        if (!plan.where.IsEmpty() && !plan.where.IsTrue(row)) return true;
         Record values = keepValues ? Project(plan, record, row) : Record();
-        if (!plan.groupFields.empty() && !seenGroups.Add(Pick(record, plan.groupFields))) continue;
-        if (plan.distinct && !seenValues.Add(values)) continue;
-        if (!plan.having.IsEmpty() && !plan.having.IsTrue(row)) continue;
+        if (!plan.groupFields.empty() && !seenGroups.Add(Pick(record, plan.groupFields))) return true;
+        if (plan.distinct && !seenValues.Add(values)) return true;
+        if (!plan.having.IsEmpty() && !plan.having.IsTrue(row)) return true;
         SelectRow kept;
         kept.ref = ref;
         // Without projection the result shows the records themselves: column i is field i.
         kept.key = SortKey(plan, record, keepValues ? values : record);
         if (project) kept.values = std::move(values);
         rows.push_back(std::move(kept));
-    }
+        return true;
+    });
     SortAndCut(plan, rows);
     return rows;
 }
