@@ -41,6 +41,8 @@ test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build
+	@$(BUILD_DIR)/bin/hadr-bench startup
+	@$(BUILD_DIR)/bin/hadr-bench-sqlcipher startup
 	@$(BUILD_DIR)/bin/hadr-bench
 	@$(BUILD_DIR)/bin/hadr-bench-sqlcipher
 
