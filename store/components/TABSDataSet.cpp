@@ -405,12 +405,26 @@ int TABSDataSet::InternalRecordCount() {
         return m_countCache.count;
     }
     int count = 0;
-    ReadSnapshot still(*m_table);
-    std::unique_ptr<TableCursor> cursor = m_table->NewCursor(-1);
-    for (bool more = cursor->First(); more && cursor->Valid(); more = cursor->Next()) {
-        RecordBuffer candidate = ReadCandidate(cursor->Current());
-        if (Visible(candidate)) ++count;
+    // One pass over the records, reading only what the filter condition looks at when nothing else
+    // (a restriction, an OnFilterRecord handler) may look at the record.
+    const bool conditionAlone = !m_restriction && !OnFilterRecord;
+    std::vector<int> fields;
+    if (conditionAlone) {
+        fields = m_filterCondition.FieldSlots();
+    } else {
+        const std::vector<FieldDef>& defs = m_table->Schema().fields;
+        for (size_t f = 0; f < defs.size(); ++f) {
+            if (!IsBlobStorage(defs[f].Storage())) fields.push_back(static_cast<int>(f));
+        }
     }
+    RecordBuffer candidate;
+    m_table->ScanFields(fields, [&](const RecordRef& ref, const Record& record) {
+        candidate.values = record;
+        candidate.ref = ref;
+        candidate.blobsLoaded = conditionAlone;  // the condition's memo fields were read with it
+        if (Visible(candidate)) ++count;
+        return true;
+    });
     m_countCache = {true, change, m_filterGeneration, count};
     return count;
 }

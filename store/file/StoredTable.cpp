@@ -266,6 +266,9 @@ Record StoredTable::ReadFields(const RecordRef& ref, const std::vector<int>& fie
 
 void StoredTable::ScanFields(const std::vector<int>& fields, const FieldVisitor& visit) {
     auto owner = m_impl->Lock();
+    // Held still, so that a read the visit makes (a memo on demand) cannot catch up with another
+    // process's commit and drop the table state this walk stands on.
+    ReadSnapshot still(*this);
     OperationScope scope(*m_impl->storeImpl, false);
     Impl& t = *m_impl;
     t.EnsureLoaded();

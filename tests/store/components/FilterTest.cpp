@@ -81,6 +81,33 @@ TEST_F(FilterTest, ACompileErrorLeavesTheDatasetOpenWithItsPreviousFilter) {
     EXPECT_EQ(t.RecordCount(), 3);
 }
 
+// The count reads only the fields the condition names when nothing else looks at the record; it must
+// agree with a walk over the visible records whatever the condition reads (memo fields included) and
+// whatever else decides.
+TEST_F(FilterTest, TheFilteredCountAgreesWithAWalkOverTheVisibleRecords) {
+    TABSTable& t = Table("Flt", "People", "ByName");
+    t.Edit();
+    t.FieldByName("Notes").SetAsString("long note about Ann");
+    t.Post();
+    struct Case {
+        const char* filter;
+        bool skipBob;  // an OnFilterRecord handler as well
+    };
+    for (const Case& c : {Case{"Age >= 30", false}, Case{"Notes LIKE '%note%'", false}, Case{"Notes IS NULL", false},
+                          Case{"Age >= 30 OR Notes LIKE '%Ann%'", true}, Case{"Name <> 'Eve'", true}}) {
+        t.SetFiltered(false);
+        t.OnFilterRecord = nullptr;
+        if (c.skipBob)
+            t.OnFilterRecord = [](TDataSet& d, bool& accept) { accept = d.FieldByName("Name").AsString() != "Bob"; };
+        t.SetFilter(c.filter);
+        t.SetFiltered(true);
+        int walked = 0;
+        for (t.First(); !t.Eof(); t.Next()) ++walked;
+        EXPECT_EQ(t.RecordCount(), walked) << c.filter << (c.skipBob ? " without Bob" : "");
+        EXPECT_GT(walked, 0) << c.filter;
+    }
+}
+
 TEST_F(FilterTest, OnFilterRecordIsConsultedWhenFiltered) {
     TABSTable& t = Table("Flt", "People", "ByName");
     t.OnFilterRecord = [](TDataSet& d, bool& accept) { accept = d.FieldByName("Name").AsString() != "Bob"; };
