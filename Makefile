@@ -52,9 +52,9 @@ test-sanitize: setup
 	@cd build-sanitize && ctest --output-on-failure -j $(JOBS) --timeout 1200
 
 # Runs each libFuzzer target of fuzz/ for FUZZ_SECONDS, one after the other, on the engine built with
-# clang-14 in build-fuzz. Each starts from its kept inputs (tests/fuzz/corpus/<target>/) and grows a
-# scratch corpus in build-fuzz/corpus/<target>/; an input that crashes lands in tests/fuzz/crashes/<target>/,
-# where make test replays it once it is kept.
+# clang-14 in build-fuzz. Each starts from its kept inputs (tests/fuzz/corpus/<target>/), grows a scratch
+# corpus in build-fuzz/corpus/<target>/ and uses fuzz/<target>.dict where there is one; an input that
+# crashes lands in tests/fuzz/crashes/<target>/, where make test replays it once it is kept.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= fuzz_filter fuzz_store_open fuzz_repair
 fuzz: setup
@@ -65,7 +65,8 @@ fuzz: setup
 	    echo "fuzz: $$target for $(FUZZ_SECONDS) s"; \
 	    build-fuzz/bin/$$target build-fuzz/corpus/$$target tests/fuzz/corpus/$$target \
 	        -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
-	        -artifact_prefix=tests/fuzz/crashes/$$target/ || exit 1; \
+	        -artifact_prefix=tests/fuzz/crashes/$$target/ \
+	        $$(test -f fuzz/$$target.dict && echo -dict=fuzz/$$target.dict) || exit 1; \
 	done
 
 clean:
