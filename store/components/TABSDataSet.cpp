@@ -271,8 +271,18 @@ void TABSDataSet::ClearCurrent() {
 // the cursor goes back to the current record, so that the dataset stays where it was.
 bool TABSDataSet::MoveToVisible(bool forward) {
     ReadSnapshot still(*m_table);
+    // When the filter condition alone decides, a record it turns away is read no further than the
+    // fields the condition names (its memo fields included).
+    const bool conditionAlone = FilterActive() && !m_restriction && !OnFilterRecord;
     while (m_cursor->Valid()) {
-        RecordBuffer candidate = ReadCandidate(m_cursor->Current());
+        RecordBuffer candidate;
+        if (conditionAlone) {
+            candidate.ref = m_cursor->Current();
+            candidate.values = m_table->ReadFields(*candidate.ref, m_filterCondition.FieldSlots());
+            candidate.blobsLoaded = true;
+        } else {
+            candidate = ReadCandidate(m_cursor->Current());
+        }
         bool visible;
         try {
             visible = Visible(candidate);
@@ -281,7 +291,7 @@ bool TABSDataSet::MoveToVisible(bool forward) {
             throw;
         }
         if (visible) {
-            Land(std::move(candidate));
+            Land(conditionAlone ? ReadCandidate(*candidate.ref) : std::move(candidate));
             return true;
         }
         if (forward) {
@@ -415,6 +425,12 @@ int TABSDataSet::InternalRecordCount() {
         const std::vector<FieldDef>& defs = m_table->Schema().fields;
         for (size_t f = 0; f < defs.size(); ++f) {
             if (!IsBlobStorage(defs[f].Storage())) fields.push_back(static_cast<int>(f));
+        }
+    }
+    if (conditionAlone) {
+        if (std::optional<int> counted = CountThroughIndex(fields)) {
+            m_countCache = {true, change, m_filterGeneration, *counted};
+            return *counted;
         }
     }
     RecordBuffer candidate;

@@ -116,6 +116,9 @@ private:
     // Runs `test` with the candidate in the record buffer.
     bool Test(RecordBuffer& candidate, const std::function<bool()>& test);
     bool Visible(RecordBuffer& candidate);
+    // The visible records counted by reading only an index range (TABSDataSetRanges.cpp); nothing
+    // when the filter condition bounds no index's leading field. `fields`: what the condition reads.
+    std::optional<int> CountThroughIndex(const std::vector<int>& fields);
     RecordBuffer ReadCandidate(const RecordRef& ref);
     void Land(RecordBuffer&& buffer);
     void ClearCurrent();

@@ -145,6 +145,11 @@ public:
     // record. `visit` must not change the store; what it throws passes on.
     using FieldVisitor = std::function<bool(const RecordRef& ref, const Record& record)>;
     void ScanFields(const std::vector<int>& fields, const FieldVisitor& visit);
+    // The same along an index (position in Schema().indexes), from the first entry whose key is at or
+    // after the leading values `from` (empty: from the first entry), in the order of the index's tree:
+    // the index's order, except that entries tied on a long string the key keeps only the start of
+    // come in stored order. For walks that look at a range of an index and need no finer order.
+    void ScanIndexFields(int index, const Record& from, const std::vector<int>& fields, const FieldVisitor& visit);
     bool Exists(const RecordRef& ref);
 
     // Inserts the record: assigns auto-increment fields (writes the assigned values back into

@@ -279,6 +279,40 @@ void StoredTable::ScanFields(const std::vector<int>& fields, const FieldVisitor&
     });
 }
 
+void StoredTable::ScanIndexFields(int index, const Record& from, const std::vector<int>& fields,
+                                  const FieldVisitor& visit) {
+    auto owner = m_impl->Lock();
+    ReadSnapshot still(*this);
+    OperationScope scope(*m_impl->storeImpl, false);
+    Impl& t = *m_impl;
+    t.EnsureLoaded();
+    const IndexKey& key = *t.keys.at(static_cast<size_t>(index));
+    BTree::Cursor cursor(*t.trees.at(static_cast<size_t>(index)));
+    bool more;
+    if (from.empty()) {
+        more = cursor.First();
+    } else {
+        const size_t given = std::min(from.size(), key.ColumnCount());
+        Record values(t.format->FieldCount());
+        for (size_t c = 0; c < given; ++c) {
+            const size_t field = static_cast<size_t>(key.ColumnField(c));
+            values[field] = NormalizeValue(t.Schema().fields[field], from[c]);
+        }
+        std::vector<uint8_t> stored(t.format->Width());
+        t.format->Encode(values, stored.data());
+        std::vector<uint8_t> probe(key.Length());
+        key.Build(stored.data(), probe.data(), given);
+        more = cursor.Seek(probe.data(), nullptr);
+    }
+    Record record(t.format->FieldCount());
+    for (; more; more = cursor.Next()) {
+        const RecordRef ref = DecodeRecordRef(cursor.Value());
+        PageRef holder;
+        t.DecodeFields(t.records->Read(ref, holder), fields, record);
+        if (!visit(ref, record)) return;
+    }
+}
+
 bool StoredTable::Exists(const RecordRef& ref) {
     auto owner = m_impl->Lock();
     OperationScope scope(*m_impl->storeImpl, false);

@@ -160,4 +160,71 @@ Truth InNode::Test(const ExpressionRow& row) const {
     return FromBool(found != m_negated);
 }
 
+// ---- ranges ----
+
+namespace {
+
+// The field and constant of "field op constant" or "constant op field", the operator turned to read
+// from the field's side.
+struct FieldComparison {
+    const FieldNode* field = nullptr;
+    const ConstantNode* constant = nullptr;
+    CompareOp op = CompareOp::kEqual;
+};
+
+CompareOp Mirrored(CompareOp op) {
+    switch (op) {
+        case CompareOp::kLess:
+            return CompareOp::kGreater;
+        case CompareOp::kGreater:
+            return CompareOp::kLess;
+        case CompareOp::kLessEqual:
+            return CompareOp::kGreaterEqual;
+        case CompareOp::kGreaterEqual:
+            return CompareOp::kLessEqual;
+        default:
+            return op;
+    }
+}
+
+std::optional<FieldComparison> AsFieldComparison(const ExpressionNode& left, const ExpressionNode& right,
+                                                 CompareOp op) {
+    auto field = [](const ExpressionNode& n) { return dynamic_cast<const FieldNode*>(&n); };
+    auto constant = [](const ExpressionNode& n) { return dynamic_cast<const ConstantNode*>(&n); };
+    if (field(left) && constant(right)) return FieldComparison{field(left), constant(right), op};
+    if (constant(left) && field(right)) return FieldComparison{field(right), constant(left), Mirrored(op)};
+    return std::nullopt;
+}
+
+}  // namespace
+
+void LogicNode::LeadingRanges(ValueRanges& ranges) const {
+    if (!m_isAnd) return;
+    for (const NodePtr& operand : m_operands) {
+        if (!operand->NarrowRanges(ranges)) return;
+    }
+}
+
+bool CompareNode::NarrowRanges(ValueRanges& ranges) const {
+    if (m_settings.incompatible) return false;
+    std::optional<FieldComparison> c = AsFieldComparison(*m_left, *m_right, m_op);
+    if (!c) return false;
+    std::optional<Value> bound = ValueRanges::BoundValue(c->field->Type(), c->constant->Constant());
+    return bound && ranges.Narrow(c->field->Slot(), c->op, *bound);
+}
+
+bool BetweenNode::NarrowRanges(ValueRanges& ranges) const {
+    if (m_negated) return false;
+    const auto* field = dynamic_cast<const FieldNode*>(m_value.get());
+    const auto* low = dynamic_cast<const ConstantNode*>(m_low.get());
+    const auto* high = dynamic_cast<const ConstantNode*>(m_high.get());
+    if (!field || !low || !high) return false;
+    std::optional<Value> lowBound = ValueRanges::BoundValue(field->Type(), low->Constant());
+    std::optional<Value> highBound = ValueRanges::BoundValue(field->Type(), high->Constant());
+    if (!lowBound || !highBound) return false;
+    ranges.Narrow(field->Slot(), CompareOp::kGreaterEqual, *lowBound);
+    ranges.Narrow(field->Slot(), CompareOp::kLessEqual, *highBound);
+    return true;
+}
+
 }  // namespace quorvane

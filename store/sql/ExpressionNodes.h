@@ -16,6 +16,7 @@
 #include "store/sql/ExpressionCompare.h"
 #include "store/sql/LikeMatcher.h"
 #include "store/sql/TABSExpression.h"
+#include "store/sql/ValueRanges.h"
 
 namespace quorvane {
 
@@ -34,6 +35,11 @@ public:
     // Null is unknown; booleans and numbers are true when not zero; other values are true.
     virtual Truth Test(const ExpressionRow& row) const;
     virtual bool IsConstant() const { return false; }
+    // A condition that bounds a field by constants and never raises (ValueRanges.h) narrows the
+    // field's range and answers true; any other node answers false and leaves the ranges alone.
+    virtual bool NarrowRanges(ValueRanges&) const { return false; }
+    // The bounds of the leading conditions of an AND; of the node itself otherwise.
+    virtual void LeadingRanges(ValueRanges& ranges) const { NarrowRanges(ranges); }
 
 private:
     ExpressionType m_type;
@@ -65,6 +71,7 @@ class FieldNode : public ExpressionNode {
 public:
     FieldNode(ExpressionType type, int slot) : ExpressionNode(type), m_slot(slot) {}
     const Value& Evaluate(const ExpressionRow& row) const override { return row.FieldValue(m_slot); }
+    int Slot() const { return m_slot; }
 
 private:
     int m_slot;
@@ -84,6 +91,7 @@ class LogicNode : public ConditionNode {
 public:
     LogicNode(bool isAnd, std::vector<NodePtr> operands) : m_isAnd(isAnd), m_operands(std::move(operands)) {}
     Truth Test(const ExpressionRow& row) const override;
+    void LeadingRanges(ValueRanges& ranges) const override;
 
 private:
     bool m_isAnd;
@@ -100,8 +108,6 @@ private:
     bool m_negated;
 };
 
-enum class CompareOp : uint8_t { kEqual, kNotEqual, kLess, kGreater, kLessEqual, kGreaterEqual };
-
 struct CompareSettings {
     CompareMode mode;
     bool sqlNulls = true;       // SQL rule: null in, unknown out; else null is lowest and equals null
@@ -113,6 +119,7 @@ public:
     CompareNode(CompareOp op, NodePtr left, NodePtr right, CompareSettings settings)
         : m_op(op), m_left(std::move(left)), m_right(std::move(right)), m_settings(settings) {}
     Truth Test(const ExpressionRow& row) const override;
+    bool NarrowRanges(ValueRanges& ranges) const override;
 
 private:
     CompareOp m_op;
@@ -144,6 +151,7 @@ public:
     BetweenNode(NodePtr value, NodePtr low, NodePtr high, bool negated)
         : m_value(std::move(value)), m_low(std::move(low)), m_high(std::move(high)), m_negated(negated) {}
     Truth Test(const ExpressionRow& row) const override;
+    bool NarrowRanges(ValueRanges& ranges) const override;
 
 private:
     NodePtr m_value;

@@ -359,6 +359,12 @@ ExpressionType TABSExpression::Type() const {
     return m_root ? m_root->Type() : ExpressionType::kNull;
 }
 
+ValueRanges TABSExpression::LeadingRanges() const {
+    ValueRanges ranges;
+    if (m_root) m_root->LeadingRanges(ranges);
+    return ranges;
+}
+
 Truth TABSExpression::Test(const ExpressionRow& row) const {
     return m_root ? m_root->Test(row) : Truth::kUnknown;
 }

@@ -38,6 +38,7 @@
 #include "store/sql/ExpressionRow.h"
 #include "store/sql/ExpressionSyntax.h"
 #include "store/sql/TABSLexer.h"
+#include "store/sql/ValueRanges.h"
 
 namespace quorvane {
 
@@ -109,6 +110,8 @@ public:
 
     // The slots of the fields the expression reads, each once, in order of first appearance.
     const std::vector<int>& FieldSlots() const { return m_fieldSlots; }
+    // The bounds the condition's leading comparisons put on its fields (ValueRanges.h).
+    ValueRanges LeadingRanges() const;
 
 private:
     TABSExpression(std::shared_ptr<ExpressionNode> root, std::vector<int> fieldSlots);
