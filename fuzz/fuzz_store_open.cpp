@@ -7,14 +7,20 @@
 //            = 3     the rest of the input is the whole store file (opened with the encrypted
 //                    reference's password, which a plain store ignores)
 //   bit 2            open for writing and insert, update and delete a record of every table
+//   bit 3            also open it through a database component and run a few queries over every table
 // The store is opened, every table read through every index with every blob, and checked. Engine
 // errors are ordinary outcomes; crashes, hangs, sanitizer reports and other exceptions are findings.
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "fuzz/FuzzHarness.h"
+#include "store/components/TABSDatabase.h"
+#include "store/components/TABSQuery.h"
+#include "store/components/TField.h"
 #include "store/file/Store.h"
 #include "store/platform/File.h"
 
@@ -77,6 +83,37 @@ void ChangeEveryTable(Store& store) {
     }
 }
 
+// Queries of the kinds the program runs, over a table of the reference's shape; a damaged table of
+// another shape raises its errors.
+void QueryEveryTable(FileSystem& fs, const std::string& password, bool readOnly) {
+    TABSDatabase database;
+    database.SetFileSystem(fs);
+    database.SetDatabaseName("FuzzStoreOpen");
+    database.SetDatabaseFileName(kPath);
+    database.SetPassword(password);
+    database.SetReadOnly(readOnly);
+    database.SetSilentMode(true);  // no repair on opening: fuzz_repair covers it
+    std::vector<std::string> names;
+    database.GetTableNames(names);
+    for (const std::string& name : names) {
+        const bool plainName = std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(uint8_t(c)); });
+        if (name.empty() || !plainName) continue;
+        for (const std::string& sql :
+             {"SELECT * FROM " + name + " WHERE Name LIKE '%a%' OR Age > 3 ORDER BY Name DESC, Born",
+              "SELECT DISTINCT Active, Born, Note FROM " + name,
+              "SELECT Name, Amount FROM " + name + " GROUP BY Name ORDER BY 2"}) {
+            TABSQuery query;
+            query.SetDatabaseName("FuzzStoreOpen");
+            query.SetSQLText(sql);
+            EngineErrorsExpected([&] {
+                query.Open();
+                for (query.First(); !query.Eof(); query.Next())
+                    for (TField* field : query.Fields()) field->AsString();
+            });
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quorvane::fuzz
 
@@ -105,5 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         EngineErrorsExpected([&] { ReadEverything(*store); });
     }
     store->Check();
+    if (mode & 8) {
+        const std::string password = store->Password();
+        store.reset();
+        QueryEveryTable(*fs, password, !write);
+    }
     return 0;
 }
