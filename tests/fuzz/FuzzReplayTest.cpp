@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct Target {
 const Target kTargets[] = {{"fuzz_filter", fuzz_filter_TestOneInput},
                            {"fuzz_repair", fuzz_repair_TestOneInput},
                            {"fuzz_store_open", fuzz_store_open_TestOneInput}};
+
+// Test names and failure messages show the target by name.
+void PrintTo(const Target& target, std::ostream* os) {
+    *os << target.name;
+}
 
 std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
