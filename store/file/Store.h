@@ -147,8 +147,8 @@ public:
     void ScanFields(const std::vector<int>& fields, const FieldVisitor& visit);
     // The same along an index (position in Schema().indexes), from the first entry whose key is at or
     // after the leading values `from` (empty: from the first entry), in the order of the index's tree:
-    // the index's order, except that entries tied on a long string the key keeps only the start of
-    // come in stored order. For walks that look at a range of an index and need no finer order.
+    // the index's order, except that entries whose long strings differ only after the characters the
+    // key keeps come in reference order. For walks over a range of an index that need no finer order.
     void ScanIndexFields(int index, const Record& from, const std::vector<int>& fields, const FieldVisitor& visit);
     bool Exists(const RecordRef& ref);
 
