@@ -258,6 +258,23 @@ int IndexKey::Compare(const uint8_t* a, const uint8_t* b) const {
     return 0;
 }
 
+std::string_view IndexKey::ColumnBytes(const uint8_t* key, size_t column) const {
+    const Column& c = m_columns[column];
+    return {reinterpret_cast<const char*>(key) + c.offset, 1 + c.valueWidth};
+}
+
+bool IndexKey::BytesTellValues(size_t column) const {
+    switch (m_columns[column].kind) {
+        case Kind::kText:
+        case Kind::kSigned:
+        case Kind::kUnsigned:
+        case Kind::kBoolean:
+            return true;
+        default:
+            return false;
+    }
+}
+
 int IndexKey::FirstCutColumn(const uint8_t* key) const {
     if (!m_anyCuts) return -1;
     for (size_t i = 0; i < m_columns.size(); ++i)

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "store/file/BTree.h"
@@ -63,6 +64,13 @@ public:
     // The full order: as Compare, but a tie between cut strings is decided by the full values
     // (`fullA`/`fullB` hold, per column, the field's full value; only cut columns are consulted).
     int CompareFull(const uint8_t* a, const Record& fullA, const uint8_t* b, const Record& fullB) const;
+
+    // The bytes of a key that hold the column's value (its null byte first, a cut flag last).
+    std::string_view ColumnBytes(const uint8_t* key, size_t column) const;
+    // Whether two keys whose column bytes differ always hold different values, and equal bytes equal
+    // values unless cut: false for floating-point columns (0 and -0) and wide strings.
+    bool BytesTellValues(size_t column) const;
+    bool IsCutAt(const uint8_t* key, size_t column) const { return IsCut(m_columns[column], key); }
 
     // The tree's comparator: stored keys, then record references (a null reference is the smallest).
     BTreeComparator Comparator() const;

@@ -19,7 +19,9 @@ namespace quorvane {
 
 class PageCache {
 public:
-    static constexpr size_t kDefaultCleanCapacity = 16384;
+    // 128 MB of 4 KB pages: the record pages and a few indexes of a 100,000-record register fit, so
+    // that the scans start-up runs one after the other read the file once.
+    static constexpr size_t kDefaultCleanCapacity = 32768;
 
     explicit PageCache(size_t cleanCapacity = kDefaultCleanCapacity);
 

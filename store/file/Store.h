@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,11 @@ public:
     // the index's order, except that entries whose long strings differ only after the characters the
     // key keeps come in reference order. For walks over a range of an index that need no finer order.
     void ScanIndexFields(int index, const Record& from, const std::vector<int>& fields, const FieldVisitor& visit);
+    // The first record in physical order of each distinct value of the index's leading field, in
+    // physical order, found from the index's entries alone (and the records of long strings the keys
+    // cut, at most maxRecordReads of them). Nothing when the index cannot tell values apart by its
+    // entries (floating-point, wide-string leading fields) or more records would have to be read.
+    std::optional<std::vector<RecordRef>> FirstRecordOfEachLeadingValue(int index, size_t maxRecordReads);
     bool Exists(const RecordRef& ref);
 
     // Inserts the record: assigns auto-increment fields (writes the assigned values back into

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
@@ -311,6 +312,47 @@ void StoredTable::ScanIndexFields(int index, const Record& from, const std::vect
         t.DecodeFields(t.records->Read(ref, holder), fields, record);
         if (!visit(ref, record)) return;
     }
+}
+
+std::optional<std::vector<RecordRef>> StoredTable::FirstRecordOfEachLeadingValue(int index, size_t maxRecordReads) {
+    auto owner = m_impl->Lock();
+    ReadSnapshot still(*this);
+    OperationScope scope(*m_impl->storeImpl, false);
+    Impl& t = *m_impl;
+    t.EnsureLoaded();
+    const IndexKey& key = *t.keys.at(static_cast<size_t>(index));
+    if (!key.BytesTellValues(0)) return std::nullopt;
+    const size_t field = static_cast<size_t>(key.ColumnField(0));
+    // By the value's key bytes (which start with its null byte, 0 or 1), or by "\x02" and the full text
+    // where the key cut it; those records are read once the entries have shown there are few.
+    std::unordered_map<std::string, RecordRef> firsts;
+    std::vector<RecordRef> cut;
+    auto keep = [&firsts](const std::string& id, const RecordRef& ref) {
+        auto [it, added] = firsts.try_emplace(id, ref);
+        if (!added && ref < it->second) it->second = ref;
+    };
+    std::string id;
+    BTree::Cursor cursor(*t.trees.at(static_cast<size_t>(index)));
+    for (bool more = cursor.First(); more; more = cursor.Next()) {
+        const RecordRef ref = DecodeRecordRef(cursor.Value());
+        if (key.IsCutAt(cursor.Key(), 0)) {
+            if (cut.size() >= maxRecordReads) return std::nullopt;
+            cut.push_back(ref);
+            continue;
+        }
+        id.assign(key.ColumnBytes(cursor.Key(), 0));
+        keep(id, ref);
+    }
+    for (const RecordRef& ref : cut) {
+        PageRef holder;
+        id = '\x02' + t.format->DecodeField(t.records->Read(ref, holder), field).s;
+        keep(id, ref);
+    }
+    std::vector<RecordRef> refs;
+    refs.reserve(firsts.size());
+    for (const auto& [value, ref] : firsts) refs.push_back(ref);
+    std::sort(refs.begin(), refs.end());
+    return refs;
 }
 
 bool StoredTable::Exists(const RecordRef& ref) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <unordered_set>
 
 #include "store/sql/ResultOrder.h"
@@ -131,6 +132,25 @@ std::vector<int> FieldsRead(const SelectPlan& plan, bool project) {
     return fields;
 }
 
+// SELECT DISTINCT of one field of the table, over every record: the records the scan would keep are the
+// first (in physical order) of each value, which an index led by that field can tell from its entries
+// without reading the other records. Nothing when no index serves or it would read too many records.
+std::optional<std::vector<RecordRef>> FirstRecordsOfDistinctField(const SelectPlan& plan) {
+    if (!plan.distinct || !plan.groupFields.empty() || !plan.where.IsEmpty() || !plan.having.IsEmpty() ||
+        plan.columns.size() != 1 || plan.columns[0].sourceField < 0)
+        return std::nullopt;
+    StoredTable& table = *plan.table;
+    const TableSchema& schema = table.Schema();
+    const size_t readLimit = table.RecordCount() / 8;
+    for (size_t i = 0; i < schema.indexes.size(); ++i) {
+        const IndexDef& index = schema.indexes[i];
+        if (index.columns.empty() || schema.FieldIndex(index.columns.front().fieldName) != plan.columns[0].sourceField)
+            continue;
+        if (auto firsts = table.FirstRecordOfEachLeadingValue(static_cast<int>(i), readLimit)) return firsts;
+    }
+    return std::nullopt;
+}
+
 std::vector<SelectRow> ScanSelect(const SelectPlan& plan, bool project) {
     StoredTable& table = *plan.table;
     const bool blobs = plan.readsBlobs || (project && plan.columnsReadBlobs);
@@ -146,7 +166,8 @@ std::vector<SelectRow> ScanSelect(const SelectPlan& plan, bool project) {
     const bool keepValues = project || plan.distinct;
     std::vector<SelectRow> rows;
     SeenRows seenGroups, seenValues;
-    table.ScanFields(fields, [&](const RecordRef& ref, const Record& record) {
+    // What the scan does with each record, in physical order.
+    auto consider = [&](const RecordRef& ref, const Record& record) {
         RecordRow row(&record);
         if (!plan.where.IsEmpty() && !plan.where.IsTrue(row)) return true;
         Record values = keepValues ? Project(plan, record, row) : Record();
@@ -160,7 +181,13 @@ std::vector<SelectRow> ScanSelect(const SelectPlan& plan, bool project) {
         if (project) kept.values = std::move(values);
         rows.push_back(std::move(kept));
         return true;
-    });
+    };
+    if (std::optional<std::vector<RecordRef>> firsts = FirstRecordsOfDistinctField(plan)) {
+        // The records the scan would keep, and only those, in the order it would meet them.
+        for (const RecordRef& ref : *firsts) consider(ref, table.ReadFields(ref, fields));
+    } else {
+        table.ScanFields(fields, consider);
+    }
     SortAndCut(plan, rows);
     return rows;
 }
