@@ -149,6 +149,10 @@ private:
     TABSDataSet& m_dataSet;
 };
 
+bool TABSDataSet::FilterConditionAloneDecides() const {
+    return FilterActive() && !m_filterCondition.IsEmpty() && !m_restriction && !OnFilterRecord;
+}
+
 bool TABSDataSet::FilterActive() const {
     return m_filtered && (!m_filterCondition.IsEmpty() || OnFilterRecord);
 }
@@ -273,7 +277,7 @@ bool TABSDataSet::MoveToVisible(bool forward) {
     ReadSnapshot still(*m_table);
     // When the filter condition alone decides, a record it turns away is read no further than the
     // fields the condition names (its memo fields included).
-    const bool conditionAlone = FilterActive() && !m_restriction && !OnFilterRecord;
+    const bool conditionAlone = FilterConditionAloneDecides();
     while (m_cursor->Valid()) {
         RecordBuffer candidate;
         if (conditionAlone) {
@@ -417,7 +421,7 @@ int TABSDataSet::InternalRecordCount() {
     int count = 0;
     // One pass over the records, reading only what the filter condition looks at when nothing else
     // (a restriction, an OnFilterRecord handler) may look at the record.
-    const bool conditionAlone = !m_restriction && !OnFilterRecord;
+    const bool conditionAlone = FilterConditionAloneDecides();
     std::vector<int> fields;
     if (conditionAlone) {
         fields = m_filterCondition.FieldSlots();

@@ -110,6 +110,9 @@ protected:
 private:
     bool FilterActive() const;
     bool RowsRestricted() const { return m_restriction || FilterActive(); }
+    // Whether the filter condition alone decides which records show (no restriction, no
+    // OnFilterRecord handler), so that a record need be read no further than its fields.
+    bool FilterConditionAloneDecides() const;
     void CompileFilter();
     class FilterRow;
     void RefilterOpen(const std::function<void()>& change);
