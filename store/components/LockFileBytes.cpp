@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "store/file/Catalogue.h"
 #include "store/file/InternalFile.h"
 #include "store/file/PageManager.h"
 #include "store/file/Store.h"
@@ -24,14 +25,14 @@ std::optional<LockFileBytes> LockFileBytes::Load(Store& store, uint32_t firstPag
 
 std::optional<LockFileBytes> LockFileBytes::ConnectionSlots(Store& store) {
     std::lock_guard<std::recursive_mutex> guard(store.Mutex());
-    uint32_t first = store.Pages().DirectoryEntry(DirectoryEntryKind::kConnectionSlots);
+    uint32_t first = store.GetCatalogue().ConnectionSlotsPage();
     return Load(store, first, static_cast<int>(PageType::kActiveSessionList));
 }
 
 std::optional<LockFileBytes> LockFileBytes::ForTable(Store& store, const std::string& tableName) {
     std::lock_guard<std::recursive_mutex> guard(store.Mutex());
     PageManager& pages = store.Pages();
-    TableList list = TableList::Load(pages, pages.DirectoryEntry(DirectoryEntryKind::kTableList));
+    TableList list = store.GetCatalogue().LoadTableList(pages);
     const TableListEntry* entry = list.Find(tableName);
     if (entry == nullptr) return std::nullopt;
     return Load(store, entry->lockFilePage, static_cast<int>(PageType::kTableLocks));

@@ -4,6 +4,7 @@
 
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
+#include "store/components/DatabaseMaintenance.h"
 #include "store/components/EngineWindows.h"
 #include "store/components/NameLists.h"
 #include "store/components/StoreConnections.h"
@@ -12,7 +13,6 @@
 #include "store/components/TABSPassDialog.h"
 #include "store/components/TABSSession.h"
 #include "store/file/Store.h"
-#include "store/maintenance/StoreMaintenance.h"
 #include "store/platform/File.h"
 
 namespace quorvane {
@@ -180,7 +180,7 @@ void TABSDatabase::Open() {
         bool silent = m_silentMode;
         m_silentMode = true;  // the repair asks nothing and shows no progress window
         try {
-            RepairStore(*this, errorText);
+            InstalledDatabaseMaintenance().Repair(*this, errorText);
         } catch (const std::exception&) {
             m_silentMode = silent;
             throw EABSException(native::kConversionFailed, kConversionFailed);
@@ -348,7 +348,7 @@ bool TABSDatabase::InTransaction() const {
 }
 
 bool TABSDatabase::RepairDatabase(std::string& errorText) {
-    return RepairStore(*this, errorText);
+    return InstalledDatabaseMaintenance().Repair(*this, errorText);
 }
 
 bool TABSDatabase::ChangePassword(const std::string& newPassword, std::string& errorText) {
@@ -356,7 +356,7 @@ bool TABSDatabase::ChangePassword(const std::string& newPassword, std::string& e
 }
 
 bool TABSDatabase::ChangePassword(const std::string& newPassword, uint8_t cipherCode, std::string& errorText) {
-    return ChangeStorePassword(*this, newPassword, cipherCode, errorText);
+    return InstalledDatabaseMaintenance().ChangePassword(*this, newPassword, cipherCode, errorText);
 }
 
 }  // namespace quorvane

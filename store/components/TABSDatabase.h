@@ -112,8 +112,8 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const;
-    // Maintenance (store/maintenance/StoreMaintenance.h): the store is rebuilt into a fresh file that
-    // takes its place. The component must be closed. The error text gets one line per problem met
+    // Maintenance (DatabaseMaintenance.h, done by store/maintenance/StoreMaintenance.h): the store is rebuilt into a
+    // fresh file that takes its place. The component must be closed. The error text gets one line per problem met
     // ("Unknown error" when a repair fails without another). Both answer whether the store was replaced;
     // until then it is untouched. ChangePassword(newPassword, ...) uses the current CipherAlgorithm and
     // leaves Password and CipherAlgorithm at the new values when it succeeds.

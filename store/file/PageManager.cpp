@@ -6,16 +6,13 @@
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
 #include "store/crypto/Checksum.h"
-#include "store/file/InternalFile.h"
 #include "store/file/PageEncryption.h"
 #include "store/file/PageManagerImpl.h"
-#include "store/file/TableList.h"
 #include "store/platform/System.h"
 
 namespace quorvane {
 
 namespace {
-constexpr size_t kDirectoryEntryLength = 5;
 constexpr uint64_t kControlBlockOffset = kFileHeaderSize;
 constexpr uint64_t kLockBlockOffset = kFileHeaderSize + kControlBlockSize;
 constexpr uint64_t kNextObjectOffset = 376;
@@ -84,15 +81,6 @@ uint64_t FindStart(File& file) {
         if (n < window.size()) break;
     }
     return 0;
-}
-
-std::vector<uint8_t> EncodeDirectory(uint32_t tableListPage, uint32_t slotsPage) {
-    std::vector<uint8_t> bytes(2 * kDirectoryEntryLength);
-    bytes[0] = uint8_t(DirectoryEntryKind::kTableList);
-    StoreLE<uint32_t>(bytes.data() + 1, tableListPage);
-    bytes[5] = uint8_t(DirectoryEntryKind::kConnectionSlots);
-    StoreLE<uint32_t>(bytes.data() + 6, slotsPage);
-    return bytes;
 }
 }  // namespace
 
@@ -394,19 +382,6 @@ std::unique_ptr<PageManager> PageManager::Create(FileSystem& fs, const std::stri
     m.committed = m.header;
     m.freshFrom = 0;
     m.SetUpMaps();
-
-    uint32_t directory = TransactedFile::Create(*pm, PageType::kFileSystemDirectory, {});
-    if (directory != kSystemDirectoryPageNo) {
-        throw EABSException(native::kSystemDirectoryPage,
-                            Format("Error Creating SystemDirectory. SystemDirectoryPageNo=%d. Real PageNo=%d.",
-                                   int(kSystemDirectoryPageNo), int(directory)));
-    }
-    m.connectionSlotsPage = DirectAccessFile::Create(*pm, PageType::kActiveSessionList, options.maxConnections);
-    m.tableListPage = TableList::Create(*pm);
-    TransactedFile::Write(*pm, directory, PageType::kFileSystemDirectory,
-                          EncodeDirectory(m.tableListPage, m.connectionSlotsPage));
-    m.maxConnections = options.maxConnections;
-    pm->Commit();
     return pm;
 }
 
@@ -452,22 +427,6 @@ std::unique_ptr<PageManager> PageManager::Open(FileSystem& fs, const std::string
     m.committed = m.header;
     m.freshFrom = m.header.pageCount;
     m.SetUpMaps();
-    if (m.header.pageCount <= kSystemDirectoryPageNo) ThrowInvalidFormat();
-    std::vector<uint8_t> directory = TransactedFile::Read(*pm, kSystemDirectoryPageNo, PageType::kFileSystemDirectory);
-    if (directory.size() % kDirectoryEntryLength != 0) ThrowInvalidFormat();
-    bool haveList = false, haveSlots = false;
-    for (size_t at = 0; at < directory.size(); at += kDirectoryEntryLength) {
-        uint32_t first = LoadLE<uint32_t>(directory.data() + at + 1);
-        if (directory[at] == uint8_t(DirectoryEntryKind::kTableList)) {
-            m.tableListPage = first;
-            haveList = true;
-        } else if (directory[at] == uint8_t(DirectoryEntryKind::kConnectionSlots)) {
-            m.connectionSlotsPage = first;
-            haveSlots = true;
-        }
-    }
-    if (!haveList || !haveSlots) ThrowInvalidFormat();
-    m.maxConnections = DirectAccessFile::Length(*pm, m.connectionSlotsPage, PageType::kActiveSessionList);
     m.UnlockHeader();
     return pm;
 }
@@ -646,14 +605,6 @@ bool PageManager::HasChanges() const {
 
 void PageManager::SyncWithFile() {
     m_impl->Sync();
-}
-
-uint32_t PageManager::DirectoryEntry(DirectoryEntryKind kind) const {
-    return kind == DirectoryEntryKind::kTableList ? m_impl->tableListPage : m_impl->connectionSlotsPage;
-}
-
-uint32_t PageManager::MaxConnections() const {
-    return m_impl->maxConnections;
 }
 
 uint32_t PageManager::NextObjectNumber() {

@@ -1,6 +1,7 @@
 // The page manager of one store file: the file header, control block, lock block and next object
 // number; the free-space maps; page reads and writes with encryption; the page cache; the commit;
-// the system directory; and the byte locks of the file.
+// and the byte locks of the file. What the pages hold is for the layers above: the catalogue
+// (Catalogue.h: system directory, connection slots, table list) and the tables.
 //
 // One PageManager per open store file in the process. Its methods are not thread-safe on their own:
 // callers serialise (the Store holds its mutex).
@@ -56,16 +57,12 @@ constexpr double kFileFormatVersion = 5.13;
 constexpr uint32_t kFileHeaderSize = 76;
 constexpr uint32_t kControlBlockSize = 280;
 constexpr uint32_t kLockBlockSize = 20;
-constexpr uint32_t kPagesOffset = 380;          // from the start S
-constexpr uint32_t kSystemDirectoryPageNo = 2;  // first page of the system directory
+constexpr uint32_t kPagesOffset = 380;  // from the start S
 
 // Lock bytes, relative to S.
 constexpr uint64_t kTableStructureLockByte = 359;
 constexpr uint64_t kHeaderLockByte = 360;
 constexpr uint64_t kNextObjectLockByte = 376;
-
-// Kinds of system directory entries.
-enum class DirectoryEntryKind : uint8_t { kTableList = 1, kConnectionSlots = 2 };
 
 class PageManager : public PageStore {
 public:
@@ -73,7 +70,6 @@ public:
         TABSPassword password;
         uint16_t pageSize = 4096;
         uint16_t extentPageCount = 8;
-        uint32_t maxConnections = 500;
     };
     struct OpenOptions {
         TABSPassword password;
@@ -82,8 +78,8 @@ public:
     };
 
     // Creates the file with its header, control block (check block when a password is given), lock
-    // block, next object number, maps, system directory at page 2, connection-slot file and empty
-    // table list, and commits. The new manager is open on the file.
+    // block and next object number, and no pages yet: the first allocation makes the maps and takes
+    // page 2 (the catalogue's system directory, Catalogue::Create). The new manager is open on the file.
     static std::unique_ptr<PageManager> Create(FileSystem& fs, const std::string& path, const CreateOptions& options);
     // Opens an existing store (the steps of opening a store file, without the in-use check, which
     // the process-wide list of open stores makes). Read-only detection included.
@@ -124,10 +120,6 @@ public:
     // Drops clean cached pages and re-reads the header when another process committed since.
     void SyncWithFile();
 
-    // The system directory.
-    uint32_t DirectoryEntry(DirectoryEntryKind kind) const;  // first page of that internal file
-    uint32_t MaxConnections() const;
-
     // Next object number under its lock byte ("Cannot get NextObjectID. File area is Locked."): the
     // number in the file raised by one, written back at once (outside the transaction). A read-only
     // store writes nothing and adds a random 1..9999 instead.
@@ -145,14 +137,12 @@ public:
 
     // Walks the maps and page headers; one line per fault: page marks, page types, map pages in
     // their places, PFS bits against page types (a free page is an "Empty Page"), EAM bits against
-    // PFS bits, the last used page, page count against file size, and the chains of the system
-    // directory, connection slots, table list and each table's metadata, counters and lock files.
-    // Meant for a manager without uncommitted changes.
+    // PFS bits, the last used page, and page count against file size. The catalogue checks its own
+    // chains (Catalogue::Check). Meant for a manager without uncommitted changes.
     void Check(std::vector<std::string>& faults);
-    // Compares the pages in use with the pages the tables' structures own (record, blob and index
-    // pages, metadata, counters and lock files), given by the caller; the manager adds the system
-    // directory, connection-slot file and table list itself. One line per page listed twice, listed
-    // but free, or in use but owned by nothing.
+    // Compares the pages in use with the pages the structures own (the catalogue's files, record,
+    // blob and index pages, metadata, counters and lock files), all given by the caller. One line per
+    // page listed twice, listed but free, or in use but owned by nothing.
     void CheckPagesInUse(const std::vector<uint32_t>& structurePages, std::vector<std::string>& faults);
 
 private:

@@ -3,10 +3,8 @@
 
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
-#include "store/file/InternalFile.h"
 #include "store/file/PageManager.h"
 #include "store/file/PageManagerImpl.h"
-#include "store/file/TableList.h"
 
 namespace quorvane {
 
@@ -16,18 +14,6 @@ const char* NameOf(PageType type) {
     return name ? name : "?";
 }
 
-// Follows one internal file and counts its pages in `owners`.
-void CheckChain(PageManager& pm, const char* what, uint32_t first, PageType type, std::vector<uint8_t>& owners,
-                std::vector<std::string>& faults) {
-    try {
-        for (uint32_t p : TransactedFile::Chain(pm, first, type)) {
-            if (owners[p] < 255) ++owners[p];
-            if (!pm.IsPageInUse(p)) faults.push_back(Format("%s: page %u is not marked in use", what, p));
-        }
-    } catch (const EABSException& e) {
-        faults.push_back(Format("%s at page %u: %s", what, first, e.Text().c_str()));
-    }
-}
 }  // namespace
 
 void PageManager::Check(std::vector<std::string>& faults) {
@@ -117,49 +103,13 @@ void PageManager::Check(std::vector<std::string>& faults) {
     } catch (const EABSException& e) {
         faults.push_back(Format("Free-space maps: %s", e.Text().c_str()));
     }
-
-    // Internal files: each page in use and in one file only.
-    std::vector<uint8_t> owners(count, 0);
-    CheckChain(*this, "System directory", kSystemDirectoryPageNo, PageType::kFileSystemDirectory, owners, faults);
-    CheckChain(*this, "Connection-slot file", m.connectionSlotsPage, PageType::kActiveSessionList, owners, faults);
-    CheckChain(*this, "Table list", m.tableListPage, PageType::kTableList, owners, faults);
-    try {
-        const TableList tables = TableList::Load(*this, m.tableListPage);
-        for (const TableListEntry& t : tables.Entries()) {
-            std::string what = "Table '" + t.name + "'";
-            CheckChain(*this, (what + " metadata").c_str(), t.metadataPage, PageType::kTableMetaData, owners, faults);
-            CheckChain(*this, (what + " counters").c_str(), t.countersPage, PageType::kTableMostUpdated, owners,
-                       faults);
-            if (t.lockFilePage != 0) {
-                CheckChain(*this, (what + " lock file").c_str(), t.lockFilePage, PageType::kTableLocks, owners, faults);
-            }
-        }
-    } catch (const EABSException& e) {
-        faults.push_back(Format("Table list: %s", e.Text().c_str()));
-    }
-    for (uint32_t p = 0; p < count; ++p) {
-        if (owners[p] > 1) faults.push_back(Format("Page %u: belongs to %d internal files", p, owners[p]));
-    }
 }
 
 void PageManager::CheckPagesInUse(const std::vector<uint32_t>& structurePages, std::vector<std::string>& faults) {
     Impl& m = *m_impl;
     const uint32_t count = m.header.pageCount;
     std::vector<uint8_t> owners(count, 0);
-    std::vector<uint32_t> pages = structurePages;
-    const std::pair<uint32_t, PageType> ownFiles[] = {
-        {kSystemDirectoryPageNo, PageType::kFileSystemDirectory},
-        {m.connectionSlotsPage, PageType::kActiveSessionList},
-        {m.tableListPage, PageType::kTableList},
-    };
-    for (auto [first, type] : ownFiles) {
-        try {
-            for (uint32_t p : TransactedFile::Chain(*this, first, type)) pages.push_back(p);
-        } catch (const EABSException& e) {
-            faults.push_back(Format("Internal file at page %u: %s", first, e.Text().c_str()));
-        }
-    }
-    for (uint32_t p : pages) {
+    for (uint32_t p : structurePages) {
         if (p >= count) {
             faults.push_back(Format("Page %u: owned but past the page count %u", p, count));
             continue;

@@ -39,10 +39,6 @@ struct PageManager::Impl : MapPageAccess {
     bool inTransaction = false;
     int headerLocks = 0;
 
-    uint32_t tableListPage = 0;
-    uint32_t connectionSlotsPage = 0;
-    uint32_t maxConnections = 0;
-
     // Offsets in the file.
     uint64_t PageOffset(uint32_t pageNo) const { return start + kPagesOffset + uint64_t(pageNo) * header.pageSize; }
     uint64_t ExpectedFileSize(uint32_t pageCount) const {

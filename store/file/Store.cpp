@@ -70,6 +70,20 @@ void PrepareSchema(const std::string& tableName, TableSchema& schema, uint32_t d
     }
 }
 
+// The catalogue of a freshly opened store, read under the header lock so that no commit of another
+// process is half-way through the pages meanwhile.
+Catalogue LoadCatalogue(PageManager& pages) {
+    pages.LockHeader();
+    try {
+        Catalogue catalogue = Catalogue::Load(pages);
+        pages.UnlockHeader();
+        return catalogue;
+    } catch (...) {
+        pages.UnlockHeader();
+        throw;
+    }
+}
+
 // Releases the pages of a table: every tree, record page, blob, the metadata, counters and lock files.
 void DropTablePages(TableCore& t) {
     PageManager& pages = t.Pages();
@@ -214,8 +228,9 @@ void Store::CreateFile(FileSystem& fs, const std::string& path, const StoreCreat
     create.password = options.password;
     create.pageSize = options.pageSize;
     create.extentPageCount = options.extentPageCount;
-    create.maxConnections = options.maxConnections;
-    PageManager::Create(fs, path, create);
+    std::unique_ptr<PageManager> pages = PageManager::Create(fs, path, create);
+    Catalogue::Create(*pages, options.maxConnections);
+    pages->Commit();
 }
 
 std::shared_ptr<Store> Store::Open(FileSystem& fs, const std::string& path, const StoreOpenOptions& options) {
@@ -243,6 +258,7 @@ std::shared_ptr<Store> Store::Open(FileSystem& fs, const std::string& path, cons
     impl.path = path;
     impl.canonicalPath = canonical;
     impl.pages = PageManager::Open(fs, path, open);
+    impl.catalogue = LoadCatalogue(*impl.pages);
     impl.multiUser = options.multiUser;
     impl.seenCommit = impl.pages->CommitCounter();
     impl.self = store;
@@ -272,7 +288,7 @@ uint16_t Store::ExtentPageCount() const {
     return m_impl->pages->ExtentPageCount();
 }
 uint32_t Store::MaxConnections() const {
-    return m_impl->pages->MaxConnections();
+    return m_impl->catalogue.MaxConnections();
 }
 const std::string& Store::Path() const {
     return m_impl->path;
@@ -282,6 +298,9 @@ const std::string& Store::Password() const {
 }
 PageManager& Store::Pages() {
     return *m_impl->pages;
+}
+const Catalogue& Store::GetCatalogue() const {
+    return m_impl->catalogue;
 }
 std::recursive_mutex& Store::Mutex() {
     return m_impl->mutex;

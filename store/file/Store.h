@@ -23,6 +23,7 @@
 
 namespace quorvane {
 
+class Catalogue;
 class PageManager;
 class StoredTable;
 
@@ -72,6 +73,8 @@ public:
     const std::string& Path() const;
     const std::string& Password() const;  // the password the store was opened with
     PageManager& Pages();
+    // The system directory's view of the store: the connection-slot file and the table list.
+    const Catalogue& GetCatalogue() const;
     std::recursive_mutex& Mutex();
 
     std::vector<std::string> TableNames();

@@ -20,10 +20,10 @@ public:
     void Run() {
         PageManager& pages = *m_store.pages;
         pages.Check(m_faults);
-        Reach(TransactedFile::Chain(pages, 2, PageType::kFileSystemDirectory));
+        m_store.catalogue.Check(pages, m_faults);
+        Reach(TransactedFile::Chain(pages, kSystemDirectoryPageNo, PageType::kFileSystemDirectory));
         Reach(TransactedFile::Chain(pages, m_store.TableListPage(), PageType::kTableList));
-        Reach(TransactedFile::Chain(pages, pages.DirectoryEntry(DirectoryEntryKind::kConnectionSlots),
-                                    PageType::kActiveSessionList));
+        Reach(TransactedFile::Chain(pages, m_store.catalogue.ConnectionSlotsPage(), PageType::kActiveSessionList));
         const TableList list = m_store.LoadTableList();
         for (const TableListEntry& entry : list.Entries()) {
             try {

@@ -21,6 +21,7 @@
 
 #include "store/file/BTree.h"
 #include "store/file/BlobPages.h"
+#include "store/file/Catalogue.h"
 #include "store/file/IndexKey.h"
 #include "store/file/PageManager.h"
 #include "store/file/RecordFormat.h"
@@ -39,6 +40,7 @@ struct StoreCore {
     std::string path;
     std::string canonicalPath;
     std::unique_ptr<PageManager> pages;
+    Catalogue catalogue;  // loaded at open; the directory never changes
     std::recursive_mutex mutex;
     std::weak_ptr<Store> self;
     bool multiUser = false;
@@ -52,8 +54,8 @@ struct StoreCore {
     };
     std::map<std::string, CachedTable> tables;  // by lower-case name
 
-    uint32_t TableListPage() const { return pages->DirectoryEntry(DirectoryEntryKind::kTableList); }
-    TableList LoadTableList() { return TableList::Load(*pages, TableListPage()); }
+    uint32_t TableListPage() const { return catalogue.TableListPage(); }
+    TableList LoadTableList() { return catalogue.LoadTableList(*pages); }
 
     // Catches up with commits of other processes: drops every table's cached state when the file's
     // commit counter moved. Nothing to do inside a transaction or a ReadSnapshot (the header lock is

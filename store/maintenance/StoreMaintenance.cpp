@@ -2,6 +2,7 @@
 
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
+#include "store/components/DatabaseMaintenance.h"
 #include "store/components/StoreConnections.h"
 #include "store/components/TABSDatabase.h"
 #include "store/maintenance/MaintenanceProgress.h"
@@ -83,4 +84,26 @@ bool ChangeStorePassword(TABSDatabase& database, const std::string& newPassword,
     return RunMaintenance(database, MaintenanceProgress::ForPasswordChange(database), request, errorText);
 }
 
+namespace {
+
+class StoreRebuildMaintenance : public DatabaseMaintenance {
+public:
+    bool Repair(TABSDatabase& database, std::string& errorText) override { return RepairStore(database, errorText); }
+    bool ChangePassword(TABSDatabase& database, const std::string& newPassword, uint8_t cipherCode,
+                        std::string& errorText) override {
+        return ChangeStorePassword(database, newPassword, cipherCode, errorText);
+    }
+};
+
+StoreRebuildMaintenance g_storeRebuildMaintenance;
+[[maybe_unused]] const bool g_installed = (SetDatabaseMaintenance(&g_storeRebuildMaintenance), true);
+
+}  // namespace
+
 }  // namespace quorvane
+
+// Nothing in the component model refers to this file, so a static library would leave it out of a
+// program; the engine's CMake target makes every program that links it ask for this symbol.
+extern "C" void quorvane_link_store_maintenance() {}
+
+namespace quorvane {}  // namespace quorvane

@@ -6,6 +6,7 @@
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
 #include "store/components/StoreConnections.h"
+#include "store/file/Catalogue.h"
 #include "store/file/PageManager.h"
 #include "store/file/Store.h"
 #include "store/file/TableList.h"
@@ -45,8 +46,7 @@ private:
 
 std::vector<TableListEntry> ListTables(Store& store) {
     std::lock_guard<std::recursive_mutex> lock(store.Mutex());
-    PageManager& pages = store.Pages();
-    return TableList::Load(pages, pages.DirectoryEntry(DirectoryEntryKind::kTableList)).Entries();
+    return store.GetCatalogue().LoadTableList(store.Pages()).Entries();
 }
 
 }  // namespace

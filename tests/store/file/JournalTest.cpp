@@ -1,7 +1,6 @@
 // The rollback journal on its own: what counts as complete, what ties it to its store, and what a
 // rollback puts back.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "store/file/Journal.h"
 #include "store/file/PageManager.h"
 #include "store/platform/FaultInjection.h"
+#include "tests/store/file/PageManagerTestFiles.h"
 
 namespace quorvane {
 namespace {
@@ -160,7 +160,7 @@ TEST_F(JournalTest, ReadOnlyOpenOfAHotJournalIsRefusedAndWritesNothing) {
 
 TEST(JournalFileTest, ClosingAStoreRemovesItsSpentJournal) {
     auto fs = NewMemoryFileSystem();
-    auto pm = PageManager::Create(*fs, kStore, {});
+    auto pm = test::CreateStoreFile(*fs, kStore);
     EXPECT_TRUE(fs->Exists(Journal::PathFor(kStore)));  // kept between commits
     auto other = PageManager::Open(*fs, kStore, {});
     other->LockHeader();  // a writer of another connection: the journal must stay
@@ -176,7 +176,7 @@ TEST(JournalFileTest, AnotherManagerRollsBackACommitWhoseWriterDied) {
     FaultInjectionFileSystem fs(*disk, 7);
     uint32_t pageNo = 0;
     {
-        auto pm = PageManager::Create(fs, kStore, {});
+        auto pm = test::CreateStoreFile(fs, kStore);
         PageRef page = pm->AllocatePage(PageType::kTableRecord);
         std::memcpy(page->Data(), "before", 6);
         pageNo = page->number;

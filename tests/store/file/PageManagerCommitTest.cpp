@@ -271,9 +271,14 @@ TEST_F(PageManagerCommitTest, CheckPagesInUseComparesWithTheOwners) {
     uint32_t a = AllocateWith(*pm, "a")->number, b = AllocateWith(*pm, "b")->number;
     pm->Commit();
     std::vector<std::string> faults;
-    pm->CheckPagesInUse({a, b}, faults);
+    const std::vector<uint32_t> catalogue = Catalogue::Load(*pm).OwnPages(*pm, faults);
+    auto withCatalogue = [&](std::vector<uint32_t> pages) {
+        pages.insert(pages.end(), catalogue.begin(), catalogue.end());
+        return pages;
+    };
+    pm->CheckPagesInUse(withCatalogue({a, b}), faults);
     EXPECT_EQ(faults, std::vector<std::string>{});
-    pm->CheckPagesInUse({a, a, 10}, faults);
+    pm->CheckPagesInUse(withCatalogue({a, a, 10}), faults);
     EXPECT_EQ(faults, (std::vector<std::string>{"Page 5: owned twice", "Page 6: in use but owned by nothing",
                                                 "Page 10: owned but marked free"}));
 }

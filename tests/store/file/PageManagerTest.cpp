@@ -37,9 +37,10 @@ TEST_F(PageManagerTest, NewStoreHoldsMapsDirectorySlotsAndEmptyTableList) {
         PageType::kPFS,       PageType::kEAM,  PageType::kFileSystemDirectory, PageType::kActiveSessionList,
         PageType::kTableList, PageType::kEmpty};
     for (uint32_t p = 0; p < 6; ++p) EXPECT_EQ(pm->ReadPage(p)->Type(), expected[p]) << "page " << p;
-    EXPECT_EQ(pm->DirectoryEntry(DirectoryEntryKind::kConnectionSlots), 3u);
-    EXPECT_EQ(pm->DirectoryEntry(DirectoryEntryKind::kTableList), 4u);
-    EXPECT_EQ(pm->MaxConnections(), 500u);
+    const Catalogue catalogue = Catalogue::Load(*pm);
+    EXPECT_EQ(catalogue.ConnectionSlotsPage(), 3u);
+    EXPECT_EQ(catalogue.TableListPage(), 4u);
+    EXPECT_EQ(catalogue.MaxConnections(), 500u);
     EXPECT_TRUE(TableList::Load(*pm, 4).Entries().empty());
     // The directory: kind 1 table list, kind 2 connection slots, 5 bytes each.
     EXPECT_EQ(TransactedFile::Read(*pm, 2, PageType::kFileSystemDirectory),
@@ -50,8 +51,8 @@ TEST_F(PageManagerTest, NewStoreHoldsMapsDirectorySlotsAndEmptyTableList) {
     pm.reset();
     auto reopened = OpenStore();
     EXPECT_EQ(reopened->PageCount(), 6u);
-    EXPECT_EQ(reopened->MaxConnections(), 500u);
-    EXPECT_EQ(reopened->DirectoryEntry(DirectoryEntryKind::kTableList), 4u);
+    EXPECT_EQ(Catalogue::Load(*reopened).MaxConnections(), 500u);
+    EXPECT_EQ(Catalogue::Load(*reopened).TableListPage(), 4u);
     EXPECT_FALSE(reopened->NeedsRepair());
     EXPECT_FALSE(reopened->IsReadOnly());
     EXPECT_EQ(Faults(*reopened), std::vector<std::string>{});
@@ -383,7 +384,7 @@ TEST(PageManagerDiskTest, ReadOnlyFileOnDiskOpensReadOnly) {
     {
         PageManager::CreateOptions options;
         options.password.password = "disk";
-        auto pm = PageManager::Create(fs, path, options);
+        auto pm = CreateStoreFile(fs, path, options);
         PageRef page = pm->AllocatePage(PageType::kTableRecord);
         std::memcpy(page->Data(), "on disk", 7);
         pm->Commit();
@@ -403,9 +404,7 @@ TEST(PageManagerDiskTest, ReadOnlyFileOnDiskOpensReadOnly) {
         options.password.password = "disk";
         auto pm = PageManager::Open(fs, path, options);
         EXPECT_FALSE(pm->IsReadOnly());
-        std::vector<std::string> faults;
-        pm->Check(faults);
-        EXPECT_EQ(faults, std::vector<std::string>{});
+        EXPECT_EQ(StoreFileFaults(*pm), std::vector<std::string>{});
     }
     std::filesystem::remove_all(dir);
 }

@@ -114,9 +114,32 @@ inline void WriteWholeFile(FileSystem& fs, const std::string& path, const std::v
 
 #include <gtest/gtest.h>
 
+#include "store/file/Catalogue.h"
 #include "store/file/PageManager.h"
 
 namespace quorvane::test {
+
+// A new store file as the store makes one: the pager's blocks, then the catalogue (system directory,
+// connection slots, empty table list), committed.
+inline std::unique_ptr<PageManager> CreateStoreFile(FileSystem& fs, const std::string& path,
+                                                    const PageManager::CreateOptions& options = {}) {
+    std::unique_ptr<PageManager> pm = PageManager::Create(fs, path, options);
+    Catalogue::Create(*pm, 500);
+    pm->Commit();
+    return pm;
+}
+
+// The pager's faults, then the catalogue's.
+inline std::vector<std::string> StoreFileFaults(PageManager& pm) {
+    std::vector<std::string> faults;
+    pm.Check(faults);
+    try {
+        Catalogue::Load(pm).Check(pm, faults);
+    } catch (const EABSException& e) {
+        faults.push_back("Catalogue: " + e.Text());
+    }
+    return faults;
+}
 
 // A store file on the memory file system, seen through a FaultFileSystem.
 class StoreFixture : public ::testing::Test {
@@ -132,7 +155,7 @@ protected:
         options.password.cipherCode = cipher;
         options.pageSize = pageSize;
         options.extentPageCount = extentPageCount;
-        return PageManager::Create(m_fs, m_path, options);
+        return CreateStoreFile(m_fs, m_path, options);
     }
     std::unique_ptr<PageManager> OpenStore(const std::string& password = {}, bool readOnly = false) {
         PageManager::OpenOptions options;
@@ -151,11 +174,7 @@ protected:
         }
         return 0;
     }
-    static std::vector<std::string> Faults(PageManager& pm) {
-        std::vector<std::string> faults;
-        pm.Check(faults);
-        return faults;
-    }
+    static std::vector<std::string> Faults(PageManager& pm) { return StoreFileFaults(pm); }
     std::vector<uint8_t> Bytes() { return FileBytes(*m_memory, m_path); }
 };
 

@@ -103,7 +103,7 @@ TEST_F(TableListStoreTest, ListInAStoreSurvivesReopenAndIsChecked) {
     uint32_t counters;
     {
         auto pm = CreateStore("secret");
-        const uint32_t listPage = pm->DirectoryEntry(DirectoryEntryKind::kTableList);
+        const uint32_t listPage = Catalogue::Load(*pm).TableListPage();
         TableList list = TableList::Load(*pm, listPage);
         for (int i = 0; i < 300; ++i) {
             TableListEntry e{"T" + std::to_string(i), int32_t(pm->NextObjectNumber())};
@@ -119,14 +119,14 @@ TEST_F(TableListStoreTest, ListInAStoreSurvivesReopenAndIsChecked) {
         pm->Commit();
     }
     auto pm = OpenStore("secret");
-    TableList list = TableList::Load(*pm, pm->DirectoryEntry(DirectoryEntryKind::kTableList));
+    TableList list = TableList::Load(*pm, Catalogue::Load(*pm).TableListPage());
     ASSERT_EQ(list.Entries().size(), 300u);
     EXPECT_EQ(list.Find("T299")->tableNumber, 300);
 
     // Only three tables have files: keep those and check the store.
     TableList three;
     for (int i = 0; i < 3; ++i) three.Add(*list.Find("T" + std::to_string(i)));
-    three.Save(*pm, pm->DirectoryEntry(DirectoryEntryKind::kTableList));
+    three.Save(*pm, Catalogue::Load(*pm).TableListPage());
     pm->Commit();
     EXPECT_EQ(Faults(*pm), std::vector<std::string>{});
 
@@ -135,7 +135,7 @@ TEST_F(TableListStoreTest, ListInAStoreSurvivesReopenAndIsChecked) {
     three.Remove("T2");
     wrong.metadataPage = counters;
     three.Add(wrong);
-    three.Save(*pm, pm->DirectoryEntry(DirectoryEntryKind::kTableList));
+    three.Save(*pm, Catalogue::Load(*pm).TableListPage());
     pm->Commit();
     std::vector<std::string> faults = Faults(*pm);
     EXPECT_NE(std::find(faults.begin(), faults.end(),

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "store/common/Errors.h"
+#include "store/file/Catalogue.h"
 #include "store/file/PageManager.h"
 
 namespace quorvane::test {
@@ -134,7 +135,7 @@ TableListEntry MaintenanceFixture::EntryOf(const std::string& path, const std::s
     std::shared_ptr<Store> store = OpenStore(path, password);
     std::lock_guard<std::recursive_mutex> lock(store->Mutex());
     PageManager& pages = store->Pages();
-    TableList list = TableList::Load(pages, pages.DirectoryEntry(DirectoryEntryKind::kTableList));
+    TableList list = store->GetCatalogue().LoadTableList(pages);
     const TableListEntry* entry = list.Find(table);
     if (entry == nullptr) throw std::runtime_error("no table " + table);
     return *entry;
