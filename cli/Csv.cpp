@@ -1,5 +1,7 @@
 #include "cli/Csv.h"
 
+#include <algorithm>
+
 #include "store/common/Format.h"
 
 namespace hadr::cli {
@@ -12,40 +14,51 @@ CsvError::CsvError(int line, int column, const std::string& problem)
 
 namespace {
 
-// Walks the text once, cell by cell; `line` follows every line break, also those inside quotes.
+// The text ran out before the record did, and more of it may follow (a reader's buffer).
+struct NeedMoreText {};
+
+// Reads records from a text, cell by cell; `line` follows every line break, also those inside quotes.
+// With `final` false the text is a buffer that more may follow: a record that runs into its end
+// throws NeedMoreText, and is read again from its start once the buffer holds more.
 class CsvParser {
 public:
-    explicit CsvParser(std::string_view text) : m_text(text) {
-        if (m_text.substr(0, 3) == "\xEF\xBB\xBF") m_pos = 3;
-    }
+    CsvParser(std::string_view text, size_t pos, int line, bool final)
+        : m_text(text), m_pos(pos), m_line(line), m_final(final) {}
 
-    std::vector<CsvRow> Parse() {
-        std::vector<CsvRow> rows;
-        while (m_pos < m_text.size()) {
-            CsvRow row;
-            row.line = m_line;
-            bool more = true;
-            while (more) {
-                row.cellLines.push_back(m_line);
-                row.cells.push_back(Cell(static_cast<int>(row.cells.size()) + 1));
-                more = AtComma();
-                if (more) ++m_pos;
-            }
-            SkipLineEnd();
-            rows.push_back(std::move(row));
+    size_t Pos() const { return m_pos; }
+    int Line() const { return m_line; }
+
+    void Record(CsvRow& row) {
+        row.line = m_line;
+        row.cells.clear();
+        row.cellLines.clear();
+        bool more = true;
+        while (more) {
+            row.cellLines.push_back(m_line);
+            row.cells.push_back(Cell(static_cast<int>(row.cells.size()) + 1));
+            more = AtComma();
+            if (more) ++m_pos;
         }
-        return rows;
+        SkipLineEnd();
     }
 
 private:
-    bool AtEnd() const { return m_pos >= m_text.size(); }
+    bool AtEnd() const {
+        if (m_pos < m_text.size()) return false;
+        if (!m_final) throw NeedMoreText{};
+        return true;
+    }
     bool AtComma() const { return !AtEnd() && m_text[m_pos] == ','; }
     bool AtLineEnd() const { return !AtEnd() && (m_text[m_pos] == '\r' || m_text[m_pos] == '\n'); }
 
     void SkipLineEnd() {
         if (AtEnd()) return;
-        if (m_text[m_pos] == '\r' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '\n') ++m_pos;
-        ++m_pos;
+        if (m_text[m_pos] == '\r') {
+            ++m_pos;
+            if (!AtEnd() && m_text[m_pos] == '\n') ++m_pos;
+        } else {
+            ++m_pos;
+        }
         ++m_line;
     }
 
@@ -85,14 +98,70 @@ private:
     }
 
     std::string_view m_text;
-    size_t m_pos = 0;
-    int m_line = 1;
+    size_t m_pos;
+    int m_line;
+    bool m_final;
 };
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
 std::vector<CsvRow> ParseCsv(std::string_view text) {
-    return CsvParser(text).Parse();
+    const size_t start = text.substr(0, 3) == kByteOrderMark ? 3 : 0;
+    CsvParser parser(text, start, 1, true);
+    std::vector<CsvRow> rows;
+    while (parser.Pos() < text.size()) {
+        CsvRow row;
+        parser.Record(row);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+CsvReader::CsvReader(std::istream& in, size_t chunk) : m_in(in), m_chunk(chunk ? chunk : 1) {}
+
+bool CsvReader::Fill(size_t amount) {
+    if (m_eof) return false;
+    const size_t old = m_buffer.size();
+    m_buffer.resize(old + amount);
+    m_in.read(m_buffer.data() + old, static_cast<std::streamsize>(amount));
+    const size_t got = static_cast<size_t>(m_in.gcount());
+    m_buffer.resize(old + got);
+    if (m_in.bad()) throw std::runtime_error("the file cannot be read");
+    if (got < amount) m_eof = true;
+    return got > 0;
+}
+
+bool CsvReader::Next(CsvRow& row) {
+    if (!m_started) {
+        m_started = true;
+        while (m_buffer.size() < kByteOrderMark.size() && Fill(m_chunk)) {
+        }
+        if (std::string_view(m_buffer).substr(0, 3) == kByteOrderMark) m_pos = 3;
+    }
+    for (;;) {
+        if (m_pos == m_buffer.size()) {
+            // Drop what was read; an empty buffer at the end of the stream is the end of the text.
+            m_buffer.clear();
+            m_pos = 0;
+            if (!Fill(m_chunk)) return false;
+        }
+        CsvParser parser(m_buffer, m_pos, m_line, m_eof);
+        try {
+            parser.Record(row);
+        } catch (const NeedMoreText&) {
+            // Keep the record's start and read more after it; a record longer than the buffer doubles
+            // it, so that reading it again from its start costs no more than reading it once.
+            m_buffer.erase(0, m_pos);
+            m_pos = 0;
+            Fill(std::max(m_chunk, m_buffer.size()));
+            continue;
+        }
+        m_pos = parser.Pos();
+        m_line = parser.Line();
+        return true;
+    }
 }
 
 std::string CsvCell(std::string_view text) {

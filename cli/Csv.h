@@ -3,6 +3,7 @@
 // command line keeps the text in UTF-8.
 #pragma once
 
+#include <istream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,6 +37,30 @@ struct CsvRow {
 // dropped. Throws CsvError for a quote inside an unquoted cell, text after a closing quote, or a
 // quoted cell that is never closed.
 std::vector<CsvRow> ParseCsv(std::string_view text);
+
+// The records of a stream one at a time, as ParseCsv reads them from the whole text, holding only the
+// record being read and a buffer of the stream (grown only for a record longer than the buffer).
+class CsvReader {
+public:
+    static constexpr size_t kDefaultChunk = 1 << 20;
+    explicit CsvReader(std::istream& in, size_t chunk = kDefaultChunk);
+
+    // The next record into `row`; false at the end of the text. Throws CsvError as ParseCsv does, and
+    // std::runtime_error when the stream cannot be read.
+    bool Next(CsvRow& row);
+
+private:
+    // Appends up to `amount` bytes of the stream to the buffer; false when none came.
+    bool Fill(size_t amount);
+
+    std::istream& m_in;
+    size_t m_chunk;
+    std::string m_buffer;
+    size_t m_pos = 0;  // where the next record starts in m_buffer
+    int m_line = 1;    // the line it starts on
+    bool m_eof = false;
+    bool m_started = false;
+};
 
 // A cell as written: in quotes (inner quotes doubled) when it holds a comma, a quote, CR or LF.
 std::string CsvCell(std::string_view text);

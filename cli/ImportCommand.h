@@ -2,9 +2,11 @@
 // fields in any letter case; fields it leaves out are null, an absent or empty auto-increment field is
 // numbered by the store) to a table, one transaction per kImportBatch rows.
 //
-// The whole file is read and every cell converted before the first row is written, so a malformed
-// file ("FILE line L, column C: ...") changes nothing. An engine error part way (a key violation, a
-// full disk) keeps the batches committed before it.
+// The file is read twice, a row at a time, so that memory stays the same whatever its size: the first
+// pass converts every cell and writes nothing, so a malformed file ("FILE line L, column C: ...")
+// changes nothing; the second converts again and inserts. An error part way through the second pass
+// (a key violation, a full disk, a file changed between the passes) keeps the batches committed before
+// it and says how many records they hold.
 #pragma once
 
 #include "cli/StoreCommand.h"
@@ -20,9 +22,5 @@ public:
 protected:
     int Execute(const ParsedArgs& args, CommandIo& io) override;
 };
-
-// The records of a CSV text for a table of the given schema. Throws CsvError.
-std::vector<quorvane::Record> RecordsFromCsv(const std::string& text, const std::string& tableName,
-                                             const quorvane::TableSchema& schema);
 
 }  // namespace hadr::cli

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/Csv.h"
@@ -446,6 +448,58 @@ TEST(CliImport, BadFilesNameLineAndColumnAndChangeNothing) {
     EXPECT_EQ(rows.size(), 1u) << "nothing was imported";
     ExpectRefused(RunCli({"import", main, "Ledgra", folder / "missing.csv", "--password", kPassword}),
                   "Cannot open file '" + (folder / "missing.csv") + "'");
+}
+
+// The file is read a row at a time: a bad cell after several batches' worth of good rows still
+// refuses the whole file before anything is written.
+TEST(CliImport, BadRowPastTheFirstBatchesChangesNothing) {
+    TempFolder folder;
+    ASSERT_EQ(Init(folder.Path(), 0).status, 0);
+    const std::string main = folder / "LedgroD.abs";
+    std::string csv = "REFERRER,REFERDATE\r\n";
+    for (int i = 0; i < 2500; ++i) csv += "Referrer " + std::to_string(i) + ",1/2/2020\r\n";
+    csv += "Last,2/30/2020\r\n";
+    WriteAll(folder.Path() / "in.csv", csv);
+    ExpectRefused(RunCli({"import", main, "Ledgra", folder / "in.csv", "--password", kPassword}),
+                  folder / "in.csv" + " line 2502, column 2: REFERDATE: '2/30/2020' is not a date");
+    EXPECT_EQ(ParseExport(RunCli({"export", main, "Ledgra", "--password", kPassword})).size(), 1u);
+}
+
+// An engine error part way keeps the batches committed before it and says how many records they hold:
+// here the store cannot number a record after the largest RECNO.
+TEST(CliImport, EngineErrorPartWayKeepsTheCommittedBatches) {
+    TempFolder folder;
+    ASSERT_EQ(Init(folder.Path(), 0).status, 0);
+    const std::string main = folder / "LedgroD.abs";
+    std::string csv = "REFERRER,RECNO\r\n";
+    for (int i = 1; i <= 1200; ++i) csv += "R" + std::to_string(i) + "," + std::to_string(i) + "\r\n";
+    csv += "Largest,2147483647\r\nNext,\r\n";
+    WriteAll(folder.Path() / "in.csv", csv);
+    const CliRun run = RunCli({"import", main, "Ledgra", folder / "in.csv", "--password", kPassword});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "1000 records were imported before the error.\n");
+    EXPECT_EQ(run.err.rfind("Autoinc max value exceeded for field 'RECNO'", 0), 0u) << run.err;
+    EXPECT_EQ(ParseExport(RunCli({"export", main, "Ledgra", "--password", kPassword})).size(), 1001u);
+}
+
+// A pipe cannot be read twice; its rows are imported all the same.
+TEST(CliImport, ReadsAPipe) {
+    TempFolder folder;
+    ASSERT_EQ(Init(folder.Path(), 0).status, 0);
+    const std::string main = folder / "LedgroD.abs";
+    const std::string pipe = folder / "rows.pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::string csv = "REFERRER,Source\r\n";
+    for (int i = 0; i < 1500; ++i) csv += "R" + std::to_string(i) + ",Harbor\r\n";
+    std::thread writer([&] { WriteAll(pipe, csv); });
+    const CliRun run = RunCli({"import", main, "Ledgra", pipe, "--password", kPassword});
+    // Should the import not have opened the pipe, opening it here lets the writer finish.
+    const int unblock = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (unblock >= 0) close(unblock);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Imported 1500 records into Ledgra.\n");
+    EXPECT_EQ(ParseExport(RunCli({"export", main, "Ledgra", "--password", kPassword})).size(), 1501u);
 }
 
 TEST(CliInit, RelativeFolderGivesAnAbsoluteLocationAndNoOverwrite) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,8 @@ struct ParseCase {
     std::vector<int> lines;
 };
 
-TEST(CsvTest, ParsesRecordsAndCells) {
-    const std::vector<ParseCase> cases = {
+const std::vector<ParseCase>& ParseCases() {
+    static const std::vector<ParseCase> cases = {
         {"CR LF line ends", "a,b,c\r\n1,2,3\r\n", {{"a", "b", "c"}, {"1", "2", "3"}}, {1, 2}},
         {"no line end after the last record", "a,b\r\n1,2", {{"a", "b"}, {"1", "2"}}, {1, 2}},
         {"LF line ends", "a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}, {1, 2}},
@@ -50,7 +52,11 @@ TEST(CsvTest, ParsesRecordsAndCells) {
         {"blank line is a record of one empty cell", "a\r\n\r\nb\r\n", {{"a"}, {""}, {"b"}}, {1, 2, 3}},
         {"empty text", "", {}, {}},
     };
-    for (const ParseCase& c : cases) {
+    return cases;
+}
+
+TEST(CsvTest, ParsesRecordsAndCells) {
+    for (const ParseCase& c : ParseCases()) {
         SCOPED_TRACE(c.what);
         const std::vector<CsvRow> rows = ParseCsv(c.text);
         EXPECT_EQ(Cells(rows), c.rows);
@@ -71,14 +77,18 @@ struct ErrorCase {
     int column;
 };
 
-TEST(CsvTest, MalformedTextNamesLineAndColumn) {
-    const std::vector<ErrorCase> cases = {
+const std::vector<ErrorCase>& ErrorCases() {
+    static const std::vector<ErrorCase> cases = {
         {"quoted cell never closed", "a,b\r\n1,\"open\r\nmore", 2, 2},
         {"text after the closing quote", "a,b\r\n\"x\"y,2\r\n", 2, 1},
         {"text after a closing quote on a later line", "a,b\r\n1,\"x\r\ny\"z\r\n", 3, 2},
         {"quote inside an unquoted cell", "a,b,c\r\n1,2,th\"is\r\n", 2, 3},
     };
-    for (const ErrorCase& c : cases) {
+    return cases;
+}
+
+TEST(CsvTest, MalformedTextNamesLineAndColumn) {
+    for (const ErrorCase& c : ErrorCases()) {
         SCOPED_TRACE(c.what);
         try {
             ParseCsv(c.text);
@@ -90,6 +100,47 @@ TEST(CsvTest, MalformedTextNamesLineAndColumn) {
                           "line " + std::to_string(c.line) + ", column " + std::to_string(c.column) + ": ", 0),
                       0u)
                 << e.what();
+        }
+    }
+}
+
+// Reads every record of the text through a CsvReader that takes `chunk` bytes of the stream at a time.
+std::vector<CsvRow> ReadInChunks(const std::string& text, size_t chunk) {
+    std::istringstream in(text);
+    CsvReader reader(in, chunk);
+    std::vector<CsvRow> rows;
+    for (CsvRow row; reader.Next(row);) rows.push_back(row);
+    return rows;
+}
+
+// Records, lines and errors come out of the stream as from the whole text, wherever the chunks end: on
+// a quote, between CR and LF, inside the byte order mark, in a record longer than the buffer.
+TEST(CsvTest, ReaderReadsAStreamAsTheWholeText) {
+    std::vector<ParseCase> cases = ParseCases();
+    const std::string longCell(10000, 'x');
+    cases.push_back({"record longer than the buffer",
+                     "a,\"" + longCell + "\r\n" + longCell + "\"\r\nb,c\r",
+                     {{"a", longCell + "\r\n" + longCell}, {"b", "c"}},
+                     {1, 3}});
+    for (const size_t chunk : {1, 2, 3, 5, 8, 64, 1 << 20}) {
+        for (const ParseCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
+            const std::vector<CsvRow> rows = ReadInChunks(c.text, chunk);
+            EXPECT_EQ(Cells(rows), c.rows);
+            EXPECT_EQ(Lines(rows), c.lines);
+            const std::vector<CsvRow> whole = ParseCsv(c.text);
+            for (size_t r = 0; r < std::min(rows.size(), whole.size()); ++r)
+                EXPECT_EQ(rows[r].cellLines, whole[r].cellLines);
+        }
+        for (const ErrorCase& c : ErrorCases()) {
+            SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
+            try {
+                ReadInChunks(c.text, chunk);
+                ADD_FAILURE() << "no error";
+            } catch (const CsvError& e) {
+                EXPECT_EQ(e.Line(), c.line);
+                EXPECT_EQ(e.Column(), c.column);
+            }
         }
     }
 }
