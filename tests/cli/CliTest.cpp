@@ -24,98 +24,14 @@
 
 #include "cli/Csv.h"
 #include "store/common/Dates.h"
+#include "tests/cli/CliProcess.h"
 
 extern char** environ;
 
 namespace hadr::cli {
 namespace {
 
-namespace fs = std::filesystem;
-
-const char* const kPassword = "pass w\xC3\xB6rd";  // UTF-8 on the command line
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-}
-
-// Runs the built program with the given arguments, environment password and standard input, in the
-// given working folder. HADR_PASSWORD of the test's own environment is never passed on.
-CliRun RunCli(const std::vector<std::string>& args, const std::optional<std::string>& envPassword = std::nullopt,
-              const std::string& input = {}, const fs::path& cwd = fs::temp_directory_path()) {
-    const char* program = std::getenv("HADR_CLI");
-    if (!program) throw std::runtime_error("HADR_CLI is not set");
-    char scratch[] = "/tmp/hadr-cli-run-XXXXXX";
-    if (!mkdtemp(scratch)) throw std::runtime_error("mkdtemp failed");
-    const fs::path dir = scratch;
-    WriteAll(dir / "in", input);
-
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "HADR_PASSWORD=", 14) != 0) env.emplace_back(*e);
-    }
-    if (envPassword) env.push_back("HADR_PASSWORD=" + *envPassword);
-    std::vector<char*> argv{const_cast<char*>(program)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int in = open((dir / "in").c_str(), O_RDONLY);
-        const int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(127);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        execve(program, argv.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    CliRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadAll(dir / "out");
-    run.err = ReadAll(dir / "err");
-    fs::remove_all(dir);
-    return run;
-}
-
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// A refusal: exit 2, nothing on standard output, exactly one line on standard error.
-void ExpectRefused(const CliRun& run, const std::string& expectedStart) {
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(LinesOf(run.err).size(), 1u) << run.err;
-    EXPECT_EQ(run.err.rfind(expectedStart, 0), 0u) << run.err;
-}
-
-std::vector<CsvRow> ParseExport(const CliRun& run) {
-    EXPECT_EQ(run.status, 0) << run.err;
-    return ParseCsv(run.out);
-}
+using namespace hadr::cli::test;
 
 std::string TodayText() {
     const std::time_t now = std::time(nullptr);
@@ -123,25 +39,6 @@ std::string TodayText() {
     localtime_r(&now, &local);
     return std::to_string(local.tm_mon + 1) + "/" + std::to_string(local.tm_mday) + "/" +
            std::to_string(local.tm_year + 1900);
-}
-
-class TempFolder {
-public:
-    TempFolder() {
-        char name[] = "/tmp/hadr-cli-test-XXXXXX";
-        if (!mkdtemp(name)) throw std::runtime_error("mkdtemp failed");
-        m_path = fs::canonical(name);
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    const fs::path& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    fs::path m_path;
-};
-
-CliRun Init(const fs::path& dir, int samples) {
-    return RunCli({"init", dir.string(), "--password", kPassword, "--sample", std::to_string(samples)});
 }
 
 // One store with sample records, shared by the tests that only read.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "store/file/PageManager.h"
+#include "store/file/Schema.h"
+#include "store/platform/Collation.h"
 #include "tests/cli/RepairTestStore.h"
 
 namespace hadr::cli::test {
@@ -99,6 +101,56 @@ TEST_F(RepairCommandTest, RefusalsLeaveTheStoreAlone) {
         EXPECT_EQ(Bytes(), before);
         EXPECT_FALSE(m_fs->Exists(std::string(kStore) + ".tmp"));
     }
+}
+
+int ByteOrder(std::string_view a, std::string_view b, bool) {
+    return a.compare(b);
+}
+
+// A store whose string index an older build wrote in byte order (as it did under a C locale): check
+// names the misplaced entries, and repair rebuilds the index in the collation's order.
+TEST_F(RepairCommandTest, AnIndexWrittenInByteOrderIsReportedAndRebuilt) {
+    quorvane::Store::CreateFile(*m_fs, kStore, {});
+    {
+        const quorvane::ScopedTextComparisonForTesting byteOrder(ByteOrder);
+        std::shared_ptr<quorvane::Store> store = Open("");
+        quorvane::TableSchema schema;
+        quorvane::FieldDef name;
+        name.name = "Name";
+        name.size = 20;
+        schema.fields = {name};
+        schema.indexes = {quorvane::MakeIndexDef("ByName", "Name"),
+                          quorvane::MakeIndexDef("ByNameNoCase", "Name", {}, "Name")};
+        store->CreateTable("T", schema);
+        std::shared_ptr<quorvane::StoredTable> table = store->OpenTable("T");
+        store->BeginTransaction();
+        for (int i = 0; i < 200; ++i) {
+            for (const char* word : {"alpha", "Beta", "\xE9mile", "Zeta", "abc", "ABC", "O'Neil", "ONeil"}) {
+                quorvane::Record record{quorvane::Value::String(word + std::to_string(i % 7))};
+                table->Insert(record);
+            }
+        }
+        store->Commit();
+    }
+    const InProcessRun before = Run({"check", kStore}, "");
+    EXPECT_EQ(before.status, kExitFaults);
+    EXPECT_NE(before.out.find("Index integrity violated"), std::string::npos) << before.out;
+
+    const InProcessRun repair = Run({"repair", kStore}, "");
+    EXPECT_EQ(repair.status, kExitOk) << repair.err;
+    EXPECT_EQ(repair.out, "The store was rebuilt.\n");
+    const InProcessRun after = Run({"check", kStore}, "");
+    EXPECT_EQ(after.status, kExitOk) << after.out;
+    EXPECT_EQ(after.out, "No faults found.\n");
+
+    // The rebuilt index delivers the collation's order.
+    std::shared_ptr<quorvane::Store> store = Open("");
+    std::shared_ptr<quorvane::StoredTable> table = store->OpenTable("T");
+    std::unique_ptr<quorvane::TableCursor> cursor = table->NewCursor(0);
+    std::vector<std::string> names;
+    for (bool ok = cursor->First(); ok; ok = cursor->Next()) names.push_back(table->Read(cursor->Current())[0].s);
+    ASSERT_EQ(names.size(), 1600u);
+    for (size_t i = 1; i < names.size(); ++i) ASSERT_LE(quorvane::CompareLocale(names[i - 1], names[i], false), 0) << i;
 }
 
 }  // namespace
