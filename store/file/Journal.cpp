@@ -82,7 +82,8 @@ void Journal::Write(FileSystem& fs, const std::string& storePath, const JournalI
     header.EncodeTo(bytes.data());
     std::memcpy(bytes.data() + kHeaderSize, image.head.data(), kPagesOffset);
     // The first bytes carry their checksum in the header's reserved space.
-    StoreLE<uint32_t>(bytes.data() + 44, Mixed(StoreChecksum(image.head.data(), kPagesOffset), header.salt, HeadPageNo()));
+    StoreLE<uint32_t>(bytes.data() + 44,
+                      Mixed(StoreChecksum(image.head.data(), kPagesOffset), header.salt, HeadPageNo()));
     StoreLE<uint32_t>(bytes.data() + kHeaderChecksumAt,
                       Mixed(StoreChecksum(bytes.data(), kHeaderChecksumAt), header.salt, 0));
     for (size_t i = 0; i < image.pages.size(); ++i) {
@@ -141,6 +142,11 @@ bool Journal::Read(FileSystem& fs, const std::string& storePath, JournalImage& i
 }
 
 bool Journal::RollBackIfHot(FileSystem& fs, File& store, const std::string& storePath, bool readOnly) {
+    return RollBackIfHot(fs, store, storePath, [&]() { return readOnly ? nullptr : &store; });
+}
+
+bool Journal::RollBackIfHot(FileSystem& fs, File& store, const std::string& storePath,
+                            const std::function<File*()>& writable) {
     JournalImage image;
     if (!Read(fs, storePath, image)) return false;
     // A journal of another store under this name (the file was replaced) does not apply.
@@ -149,19 +155,24 @@ bool Journal::RollBackIfHot(FileSystem& fs, File& store, const std::string& stor
         std::memcmp(control.data(), image.head.data() + kControlFrom, control.size()) != 0) {
         return false;
     }
-    if (readOnly) {
+    File* writer = writable();
+    if (writer == nullptr) {
         throw EABSException(native::kHotJournalReadOnly,
                             "Cannot open database read-only: an interrupted commit must be rolled back first");
     }
     const uint64_t pagesAt = image.start + kPagesOffset;
     for (const auto& [pageNo, page] : image.pages) {
-        store.Write(pagesAt + uint64_t(pageNo) * image.pageSize, page.data(), page.size());
+        writer->Write(pagesAt + uint64_t(pageNo) * image.pageSize, page.data(), page.size());
     }
-    store.Truncate(image.originalLength);
-    store.Write(image.start, image.head.data(), kRestoredHead);
-    store.Flush();
+    writer->Truncate(image.originalLength);
+    writer->Write(image.start, image.head.data(), kRestoredHead);
+    writer->Flush();
     Invalidate(fs, storePath);
-    fs.Remove(PathFor(storePath));
+    try {
+        fs.Remove(PathFor(storePath));
+    } catch (const EABSException&) {
+        // Wiped, the journal no longer counts; the next commit overwrites it.
+    }
     return true;
 }
 

@@ -13,14 +13,16 @@
 // header and every entry check; a journal that is not complete was never flushed whole, so its commit
 // never touched the store.
 //
-// RollBackIfHot() is called by whoever holds the store's header lock (so no writer is active): it
-// writes the pages and first bytes of a complete journal back, restores the length, flushes, wipes
-// and removes the journal. The next-object number (bytes 376-379) is left as the store holds it: it
-// is maintained outside transactions. Throws the file errors of the file system, and
-// kHotJournalReadOnly when a complete journal is found but the store may not be written.
+// RollBackIfHot() is called by whoever holds the store's header lock (so no writer is active), be it
+// a writer or a reader: it writes the pages and first bytes of a complete journal back, restores the
+// length, flushes, wipes and removes the journal. A wiped journal that the folder does not let us
+// remove stays behind: it no longer counts. The next-object number (bytes 376-379) is left as the
+// store holds it: it is maintained outside transactions. Throws the file errors of the file system,
+// and kHotJournalReadOnly when a complete journal is found but the store may not be written.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +35,7 @@ struct JournalImage {
     uint64_t start = 0;           // where the store begins in its file
     uint64_t originalLength = 0;  // of the store file
     uint32_t pageSize = 0;
-    std::vector<uint8_t> head;    // the first 380 bytes of the store
+    std::vector<uint8_t> head;                                     // the first 380 bytes of the store
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> pages;  // number, bytes as in the file
 };
 
@@ -49,6 +51,11 @@ public:
     // Reads a complete journal; false when there is none or it is not complete.
     static bool Read(FileSystem& fs, const std::string& storePath, JournalImage& image);
     // Rolls back an interrupted commit. True when it did; false when there was nothing to do.
+    // `writable` is asked only when a complete journal of this store is found: for a handle through
+    // which the store may be written (`store` itself, or another), or null when it may not.
+    static bool RollBackIfHot(FileSystem& fs, File& store, const std::string& storePath,
+                              const std::function<File*()>& writable);
+    // The same, with `store` as the writable handle unless readOnly.
     static bool RollBackIfHot(FileSystem& fs, File& store, const std::string& storePath, bool readOnly);
 };
 

@@ -175,7 +175,16 @@ void PageManager::Impl::UnlockHeader() {
 }
 
 bool PageManager::Impl::RollBackInterruptedCommit() {
-    return Journal::RollBackIfHot(*fs, *file, path, readOnly);
+    std::unique_ptr<File> writer;
+    return Journal::RollBackIfHot(*fs, *file, path, [&]() -> File* {
+        if (!readOnly) return file.get();
+        // A reader rolls back too, through a handle of its own, when the store may be written: it
+        // holds the header lock, so no writer is in a commit, and it only puts back what the
+        // interrupted commit changed. Only a store that cannot be written stays locked away.
+        if (!CanWrite(*fs, path)) return nullptr;
+        writer = fs->Open(path, OpenMode::kReadWrite);
+        return writer.get();
+    });
 }
 
 void PageManager::Impl::Sync() {

@@ -1,5 +1,6 @@
 // A real `hadr-cli import` process killed with SIGKILL at random moments: after each kill the store
-// opens without a repair question, passes Check(), and holds whole import batches only.
+// opens, read-only first, without a repair question, passes Check(), and holds whole import batches
+// only.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "store/file/Journal.h"
 #include "store/file/Store.h"
 #include "tests/store/file/StoreTestSupport.h"
 
@@ -24,9 +26,10 @@ constexpr int kBatch = 1000;  // rows per transaction of the import command
 constexpr int kRows = 4 * kBatch;
 const char kPassword[] = "secret";
 
-std::shared_ptr<Store> OpenStore(const std::string& path) {
+std::shared_ptr<Store> OpenStore(const std::string& path, bool readOnly = false) {
     StoreOpenOptions options;
     options.password.password = kPassword;
+    options.readOnly = readOnly;
     return Store::Open(FileSystem::Default(), path, options);
 }
 
@@ -68,6 +71,7 @@ TEST(CrashKillTest, ImportKilledAtRandomMomentsLeavesWholeBatches) {
     std::mt19937 random(12345);
     uint32_t expectedAtLeast = 0;
     int killedMidway = 0;
+    int hotJournals = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         const pid_t pid = StartImport(program, store, csv);
@@ -78,7 +82,12 @@ TEST(CrashKillTest, ImportKilledAtRandomMomentsLeavesWholeBatches) {
         waitpid(pid, &status, 0);
         if (WIFSIGNALED(status)) ++killedMidway;
 
-        auto opened = OpenStore(store);
+        // The first to open is a reader, as export or check would be: it rolls back a commit the
+        // kill interrupted.
+        JournalImage journal;
+        if (Journal::Read(FileSystem::Default(), store, journal)) ++hotJournals;
+        auto opened = OpenStore(store, true);
+        EXPECT_FALSE(Journal::Read(FileSystem::Default(), store, journal));
         EXPECT_FALSE(opened->NeedsRepair());
         const std::vector<std::string> faults = opened->Check();
         ASSERT_TRUE(faults.empty()) << faults.front();
@@ -88,6 +97,7 @@ TEST(CrashKillTest, ImportKilledAtRandomMomentsLeavesWholeBatches) {
         expectedAtLeast = count;
     }
     RecordProperty("killed", killedMidway);
+    RecordProperty("hot journals", hotJournals);
     std::filesystem::remove_all(dir);
 }
 

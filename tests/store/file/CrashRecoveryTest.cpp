@@ -1,6 +1,6 @@
 // Crash recovery: every write and flush of a scenario becomes, in turn, the moment the machine stops.
-// What the "disk" then holds must open without a repair question, pass Check(), hold every record
-// whose change returned, and hold the change in progress wholly or not at all.
+// What the "disk" then holds must open, read-only first, without a repair question, pass Check(), hold
+// every record whose change returned, and hold the change in progress wholly or not at all.
 //
 // make test samples the points; HADR_CRASH_SWEEP=full (make test-crash) tries every one, and
 // HADR_CRASH_SEEDS=N repeats the sweep with N seeds for the fate of unflushed sectors.
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "store/common/Errors.h"
+#include "store/file/Journal.h"
 #include "store/file/Store.h"
 #include "store/platform/FaultInjection.h"
 #include "tests/store/file/StoreTestSupport.h"
@@ -137,9 +138,10 @@ std::vector<Scenario> Scenarios() {
     return list;
 }
 
-std::shared_ptr<Store> OpenOn(FileSystem& fs, const char* password) {
+std::shared_ptr<Store> OpenOn(FileSystem& fs, const char* password, bool readOnly = false) {
     StoreOpenOptions options;
     options.password.password = password;
+    options.readOnly = readOnly;
     return Store::Open(fs, kPath, options);
 }
 
@@ -206,6 +208,7 @@ TEST_P(CrashRecoveryTest, EveryCrashPointLeavesTheCommittedStateOrTheNextOne) {
     }
     const uint64_t samples = 25;
     int tried = 0;
+    int hotJournals = 0;
     for (int seed = 1; seed <= Seeds(); ++seed) {
         for (FileOperation operation : {FileOperation::kWrite, FileOperation::kFlush}) {
             const uint64_t points = operation == FileOperation::kWrite ? writes : flushes;
@@ -219,7 +222,12 @@ TEST_P(CrashRecoveryTest, EveryCrashPointLeavesTheCommittedStateOrTheNextOne) {
                 ASSERT_TRUE(fs.HasCrashed());
                 ++tried;
 
-                auto store = OpenOn(*disk, scenario.password);
+                // The first to open is a reader (export, query, check): it finds the journal of an
+                // interrupted commit and rolls it back itself.
+                JournalImage journal;
+                if (Journal::Read(*disk, kPath, journal)) ++hotJournals;
+                auto store = OpenOn(*disk, scenario.password, true);
+                EXPECT_FALSE(Journal::Read(*disk, kPath, journal));
                 EXPECT_FALSE(store->NeedsRepair());
                 std::vector<std::string> faults = store->Check();
                 ASSERT_TRUE(faults.empty()) << faults.front();
@@ -233,6 +241,8 @@ TEST_P(CrashRecoveryTest, EveryCrashPointLeavesTheCommittedStateOrTheNextOne) {
         }
     }
     RecordProperty("points", tried);
+    RecordProperty("hot journals", hotJournals);
+    EXPECT_GT(hotJournals, 0) << "no crash point left a commit to roll back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, CrashRecoveryTest, ::testing::ValuesIn(Scenarios()),

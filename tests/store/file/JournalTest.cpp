@@ -13,6 +13,7 @@
 #include "store/file/Journal.h"
 #include "store/file/PageManager.h"
 #include "store/platform/FaultInjection.h"
+#include "store/platform/FileErrors.h"
 #include "tests/store/file/PageManagerTestFiles.h"
 
 namespace quorvane {
@@ -171,38 +172,119 @@ TEST(JournalFileTest, ClosingAStoreRemovesItsSpentJournal) {
     EXPECT_FALSE(fs->Exists(Journal::PathFor(kStore)));
 }
 
-TEST(JournalFileTest, AnotherManagerRollsBackACommitWhoseWriterDied) {
-    auto disk = NewMemoryFileSystem();
-    FaultInjectionFileSystem fs(*disk, 7);
+// A store whose writer died in its commit, leaving the journal hot; the page holds "before" in the
+// committed state and "after!" half-written.
+struct InterruptedCommit {
+    std::unique_ptr<FileSystem> disk = NewMemoryFileSystem();
     uint32_t pageNo = 0;
-    {
-        auto pm = test::CreateStoreFile(fs, kStore);
-        PageRef page = pm->AllocatePage(PageType::kTableRecord);
-        std::memcpy(page->Data(), "before", 6);
-        pageNo = page->number;
-        pm->Commit();
-    }
-    auto survivor = PageManager::Open(*disk, kStore, {});  // another process, on the disk itself
-    auto writer = PageManager::Open(fs, kStore, {});
-    PageRef page = writer->ReadPage(pageNo);
-    std::memcpy(page->Data(), "after!", 6);
-    writer->MarkDirty(page);
-    // The journal (write 1) and the state-1 header (write 2) are flushed; the writer dies on its pages.
-    fs.CrashAt(FileOperation::kWrite, 3);
-    EXPECT_THROW(writer->Commit(), EABSException);
-    writer.reset();
-    ASSERT_TRUE(disk->Exists(Journal::PathFor(kStore)));
 
-    survivor->SyncWithFile();
-    EXPECT_FALSE(disk->Exists(Journal::PathFor(kStore)));
-    uint8_t state = 0;
-    disk->Open(kStore, OpenMode::kReadOnly)->Read(42, &state, 1);
-    EXPECT_EQ(state, 2);
-    EXPECT_FALSE(survivor->NeedsRepair());
-    EXPECT_EQ(std::memcmp(survivor->ReadPage(pageNo)->Data(), "before", 6), 0);
-    std::vector<std::string> faults;
-    survivor->Check(faults);
-    EXPECT_TRUE(faults.empty());
+    // `beforeCrash` runs once the store holds "before", ahead of the failed commit.
+    explicit InterruptedCommit(const std::function<void()>& beforeCrash = {}) {
+        FaultInjectionFileSystem fs(*disk, 7);
+        {
+            auto pm = test::CreateStoreFile(fs, kStore);
+            PageRef page = pm->AllocatePage(PageType::kTableRecord);
+            std::memcpy(page->Data(), "before", 6);
+            pageNo = page->number;
+            pm->Commit();
+        }
+        if (beforeCrash) beforeCrash();
+        auto writer = PageManager::Open(fs, kStore, {});
+        PageRef page = writer->ReadPage(pageNo);
+        std::memcpy(page->Data(), "after!", 6);
+        writer->MarkDirty(page);
+        // The journal (write 1) and the state-1 header (write 2) are flushed; the writer dies on its pages.
+        fs.CrashAt(FileOperation::kWrite, 3);
+        EXPECT_THROW(writer->Commit(), EABSException);
+    }
+
+    bool JournalIsHot() {
+        JournalImage image;
+        return Journal::Read(*disk, kStore, image);
+    }
+
+    // The rollback happened: state byte 2, no journal, the committed page, a sound store.
+    void ExpectRolledBack(PageManager& pm) {
+        EXPECT_FALSE(disk->Exists(Journal::PathFor(kStore)));
+        uint8_t state = 0;
+        disk->Open(kStore, OpenMode::kReadOnly)->Read(42, &state, 1);
+        EXPECT_EQ(state, 2);
+        EXPECT_FALSE(pm.NeedsRepair());
+        EXPECT_EQ(std::memcmp(pm.ReadPage(pageNo)->Data(), "before", 6), 0);
+        std::vector<std::string> faults;
+        pm.Check(faults);
+        EXPECT_TRUE(faults.empty());
+    }
+};
+
+// Another manager, writer or reader, open all along, rolls the commit back at its next operation.
+TEST(JournalFileTest, AnotherManagerRollsBackACommitWhoseWriterDied) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "reader" : "writer");
+        std::unique_ptr<PageManager> survivor;
+        InterruptedCommit store([&] {
+            PageManager::OpenOptions options;
+            options.readOnly = readOnly;
+            survivor = PageManager::Open(*store.disk, kStore, options);  // another process, on the disk itself
+        });
+        ASSERT_TRUE(store.JournalIsHot());
+        survivor->SyncWithFile();
+        store.ExpectRolledBack(*survivor);
+        survivor.reset();  // before the disk goes
+    }
+}
+
+// The first opening after the crash is a reader's (export, query, check): it rolls the commit back
+// itself when it may write the store, and then reads it.
+TEST(JournalFileTest, AReadOnlyOpeningRollsBackWhenTheStoreMayBeWritten) {
+    InterruptedCommit store;
+    ASSERT_TRUE(store.JournalIsHot());
+    PageManager::OpenOptions options;
+    options.readOnly = true;
+    auto reader = PageManager::Open(*store.disk, kStore, options);
+    EXPECT_TRUE(reader->IsReadOnly());
+    store.ExpectRolledBack(*reader);
+}
+
+TEST(JournalFileTest, AReaderOfAStoreThatCannotBeWrittenRefusesAHotJournalAndChangesNothing) {
+    InterruptedCommit store;
+    std::string before(store.disk->Open(kStore, OpenMode::kReadOnly)->Size(), '\0');
+    store.disk->Open(kStore, OpenMode::kReadOnly)->Read(0, before.data(), before.size());
+    test::FaultFileSystem readOnlyFile(*store.disk);
+    readOnlyFile.readOnlyAttribute = true;
+    for (const bool askedReadOnly : {true, false}) {
+        PageManager::OpenOptions options;
+        options.readOnly = askedReadOnly;
+        try {
+            PageManager::Open(readOnlyFile, kStore, options);
+            ADD_FAILURE() << "opened";
+        } catch (const EABSException& e) {
+            EXPECT_EQ(e.NativeCode(), native::kHotJournalReadOnly) << e.what();
+        }
+    }
+    std::string after(before.size(), '\0');
+    store.disk->Open(kStore, OpenMode::kReadOnly)->Read(0, after.data(), after.size());
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(store.JournalIsHot());
+}
+
+// A folder that lets the journal be wiped but not removed: the rollback stands, the wiped journal stays
+// and counts for nothing.
+TEST(JournalFileTest, AJournalThatCannotBeRemovedIsLeftWiped) {
+    class NoRemoval : public test::FaultFileSystem {
+    public:
+        using FaultFileSystem::FaultFileSystem;
+        void Remove(const std::string& path) override { ThrowFileRemove(path, FileError::FromErrno(EACCES)); }
+    };
+    InterruptedCommit store;
+    NoRemoval fs(*store.disk);
+    PageManager::OpenOptions options;
+    options.readOnly = true;
+    auto reader = PageManager::Open(fs, kStore, options);
+    EXPECT_TRUE(store.disk->Exists(Journal::PathFor(kStore)));
+    EXPECT_FALSE(store.JournalIsHot());
+    EXPECT_EQ(std::memcmp(reader->ReadPage(store.pageNo)->Data(), "before", 6), 0);
+    EXPECT_FALSE(reader->NeedsRepair());
 }
 
 TEST(JournalFileTest, ANewJournalGetsTheStoresPermissions) {
