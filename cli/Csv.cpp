@@ -175,6 +175,8 @@ std::string CsvCell(std::string_view text) {
 }
 
 std::string CsvRecord(const std::vector<std::string>& cells) {
+    // A record of one empty cell would be an empty line, which CSV readers skip or read as no cells.
+    if (cells.size() == 1 && cells[0].empty()) return "\"\"\r\n";
     std::string out;
     for (size_t i = 0; i < cells.size(); ++i) {
         if (i) out += ',';

@@ -64,7 +64,8 @@ private:
 
 // A cell as written: in quotes (inner quotes doubled) when it holds a comma, a quote, CR or LF.
 std::string CsvCell(std::string_view text);
-// One record: the cells joined by "," and ended by CR LF.
+// One record: the cells joined by "," and ended by CR LF. A record of one empty cell is written as ""
+// so that it is not an empty line.
 std::string CsvRecord(const std::vector<std::string>& cells);
 
 }  // namespace hadr::cli

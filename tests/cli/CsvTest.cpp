@@ -159,6 +159,9 @@ TEST(CsvTest, WritesCellsQuotedOnlyWhenNeeded) {
     };
     for (const auto& [cell, written] : cases) EXPECT_EQ(CsvCell(cell), written);
     EXPECT_EQ(CsvRecord({"a", "", "b,c"}), "a,,\"b,c\"\r\n");
+    // One empty cell is not an empty line, which readers would skip.
+    EXPECT_EQ(CsvRecord({""}), "\"\"\r\n");
+    EXPECT_EQ(CsvRecord({"", ""}), ",\r\n");
 }
 
 TEST(CsvTest, WrittenRecordsReadBackUnchanged) {
@@ -167,6 +170,9 @@ TEST(CsvTest, WrittenRecordsReadBackUnchanged) {
         {"O'Brien, Mary", "line one\r\nline two\n\r\"quoted\", yes", ""},
         {"M\xC3\xBCller, Jos\xC3\xA9", "\xE2\x82\2541,250 wire", "x"},
         {",", "\"", "\r"},
+        {""},
+        {"one"},
+        {""},
     };
     std::string text;
     for (const auto& row : rows) text += CsvRecord(row);
