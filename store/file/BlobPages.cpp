@@ -40,9 +40,13 @@ void BlobEntryHeader::DecodeFrom(const uint8_t* in) {
     uncompressedLength = LoadLE<uint64_t>(in + 14);
 }
 
-bool ParseBlobPage(const uint8_t* data, uint32_t dataSize, std::vector<BlobEntry>& entries) {
-    entries.clear();
-    uint32_t count = LoadLE<uint16_t>(data);
+namespace {
+
+// Walks the entries of a shared page in order, handing each to `visit` until it answers false;
+// false when an entry runs past the page before the walk ends.
+template <typename Visit>
+bool WalkBlobPage(const uint8_t* data, uint32_t dataSize, Visit&& visit) {
+    const uint32_t count = LoadLE<uint16_t>(data);
     uint64_t offset = kCountSize;
     for (uint32_t i = 0; i < count; ++i) {
         if (offset + BlobEntryHeader::kSize > dataSize) return false;
@@ -52,9 +56,29 @@ bool ParseBlobPage(const uint8_t* data, uint32_t dataSize, std::vector<BlobEntry
         if (entry.header.storedLength > dataSize) return false;
         offset += BlobEntryHeader::kSize + entry.header.storedLength;
         if (offset > dataSize) return false;
-        entries.push_back(entry);
+        if (!visit(entry)) return true;
     }
     return true;
+}
+
+}  // namespace
+
+bool ParseBlobPage(const uint8_t* data, uint32_t dataSize, std::vector<BlobEntry>& entries) {
+    entries.clear();
+    return WalkBlobPage(data, dataSize, [&](const BlobEntry& entry) {
+        entries.push_back(entry);
+        return true;
+    });
+}
+
+bool FindBlobEntry(const uint8_t* data, uint32_t dataSize, int16_t blobNo, BlobEntry& found) {
+    bool seen = false;
+    const bool sound = WalkBlobPage(data, dataSize, [&](const BlobEntry& entry) {
+        seen = entry.header.blobNo == blobNo;
+        if (seen) found = entry;
+        return !seen;
+    });
+    return sound && seen;
 }
 
 uint32_t BlobPageFreeSpace(const std::vector<BlobEntry>& entries, uint32_t dataSize) {
@@ -212,13 +236,13 @@ std::vector<uint32_t> BlobPages::OwnChain(uint32_t firstPage) {
     return chain;
 }
 
-std::vector<uint8_t> BlobPages::ReadStored(const BlobRef& ref, BlobEntryHeader& header) {
+void BlobPages::ReadStored(const BlobRef& ref, BlobEntryHeader& header, std::string& bytes) {
     const uint32_t dataSize = m_pages.DataSize();
     PageRef page = LoadBlobPage(ref.page);
     if (ref.blobNo == kOwnPagesBlobNo) {
         std::vector<uint32_t> chain = OwnChain(ref.page);
         header.DecodeFrom(page->Data() + kCountSize);
-        std::vector<uint8_t> bytes(header.storedLength);
+        bytes.resize(header.storedLength);
         size_t done = std::min<size_t>(dataSize - kCountSize - BlobEntryHeader::kSize, bytes.size());
         std::memcpy(bytes.data(), page->Data() + kCountSize + BlobEntryHeader::kSize, done);
         for (size_t i = 1; i < chain.size(); ++i) {
@@ -227,25 +251,27 @@ std::vector<uint8_t> BlobPages::ReadStored(const BlobRef& ref, BlobEntryHeader& 
             std::memcpy(bytes.data() + done, next->Data(), n);
             done += n;
         }
-        return bytes;
+        return;
     }
-    std::vector<BlobEntry> entries;
-    if (!ParseBlobPage(page->Data(), dataSize, entries)) ThrowNotFound();
-    for (const auto& e : entries) {
-        if (e.header.blobNo != ref.blobNo) continue;
-        header = e.header;
-        const uint8_t* p = page->Data() + e.offset + BlobEntryHeader::kSize;
-        return std::vector<uint8_t>(p, p + e.header.storedLength);
-    }
-    ThrowNotFound();
+    // Only the entries up to the one asked for are walked: a read costs no allocation besides the
+    // value's own. Each step's place depends on the one before, so the page's lines are asked for at
+    // once rather than missed one after the other.
+    for (uint32_t at = 0; at < dataSize; at += 64) __builtin_prefetch(page->Data() + at);
+    BlobEntry entry;
+    if (!FindBlobEntry(page->Data(), dataSize, ref.blobNo, entry)) ThrowNotFound();
+    header = entry.header;
+    bytes.assign(reinterpret_cast<const char*>(page->Data() + entry.offset + BlobEntryHeader::kSize),
+                 entry.header.storedLength);
 }
 
 std::string BlobPages::Read(const FieldDef& field, const BlobRef& ref) {
     BlobEntryHeader header;
-    std::vector<uint8_t> stored = ReadStored(ref, header);
-    if (field.blobCompression == 0) return std::string(stored.begin(), stored.end());
-    std::vector<uint8_t> plain = DecompressBlob(field.blobCompression, field.blobBlockSize, field.blobCompressionMode,
-                                                stored.data(), stored.size(), header.uncompressedLength);
+    std::string stored;
+    ReadStored(ref, header, stored);
+    if (field.blobCompression == 0) return stored;
+    std::vector<uint8_t> plain =
+        DecompressBlob(field.blobCompression, field.blobBlockSize, field.blobCompressionMode,
+                       reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), header.uncompressedLength);
     return std::string(plain.begin(), plain.end());
 }
 

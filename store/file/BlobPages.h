@@ -53,6 +53,9 @@ struct BlobEntry {
 
 // Parses the entries of a shared blob page's data area; false when they run past the page.
 bool ParseBlobPage(const uint8_t* data, uint32_t dataSize, std::vector<BlobEntry>& entries);
+// The entry of the given blob number, walking the entries before it only; false when there is none
+// or an entry up to it runs past the page.
+bool FindBlobEntry(const uint8_t* data, uint32_t dataSize, int16_t blobNo, BlobEntry& found);
 uint32_t BlobPageFreeSpace(const std::vector<BlobEntry>& entries, uint32_t dataSize);
 
 class BlobPages {
@@ -87,7 +90,7 @@ private:
     Stored MakeStored(const FieldDef& field, const std::string& data) const;
     BlobRef WriteShared(const Stored& stored);
     BlobRef WriteOwn(const Stored& stored);
-    std::vector<uint8_t> ReadStored(const BlobRef& ref, BlobEntryHeader& header);
+    void ReadStored(const BlobRef& ref, BlobEntryHeader& header, std::string& bytes);
     PageRef LoadBlobPage(uint32_t pageNo);
     void SetFree(uint32_t pageNo, int oldFree, int newFree);
 

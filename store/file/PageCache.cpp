@@ -2,64 +2,124 @@
 
 namespace quorvane {
 
-PageCache::PageCache(size_t cleanCapacity) : m_capacity(cleanCapacity) {}
+namespace {
+constexpr size_t kFirstCellCount = 64;
+}
+
+PageCache::PageCache(size_t cleanCapacity) : m_capacity(cleanCapacity), m_cells(kFirstCellCount) {}
+
+size_t PageCache::Home(uint32_t pageNo) const {
+    // Fibonacci hashing spreads the dense page numbers over the table.
+    return static_cast<size_t>((uint64_t(pageNo) * 0x9E3779B97F4A7C15ull) >> 32) & (m_cells.size() - 1);
+}
+
+PageCache::Cell* PageCache::FindCell(uint32_t pageNo) {
+    const size_t mask = m_cells.size() - 1;
+    for (size_t i = Home(pageNo);; i = (i + 1) & mask) {
+        Cell& cell = m_cells[i];
+        if (cell.pageNo == pageNo) return &cell;
+        if (cell.pageNo == kNone) return nullptr;
+    }
+}
 
 PageRef PageCache::Find(uint32_t pageNo) {
-    if (auto d = m_dirty.find(pageNo); d != m_dirty.end()) return d->second;
-    auto c = m_clean.find(pageNo);
-    if (c == m_clean.end()) return nullptr;
-    m_lru.splice(m_lru.begin(), m_lru, c->second.lru);
-    return c->second.page;
+    if (!m_dirty.empty()) {
+        if (auto d = m_dirty.find(pageNo); d != m_dirty.end()) return d->second;
+    }
+    Cell* cell = FindCell(pageNo);
+    if (cell == nullptr) return nullptr;
+    cell->used = true;
+    return cell->page;
+}
+
+void PageCache::InsertClean(const PageRef& page) {
+    if (2 * (m_cleanCount + 1) > m_cells.size()) Grow();
+    uint32_t frame;
+    if (m_freeFrames.empty()) {
+        frame = static_cast<uint32_t>(m_frames.size());
+        m_frames.push_back(page->number);
+    } else {
+        frame = m_freeFrames.back();
+        m_freeFrames.pop_back();
+        m_frames[frame] = page->number;
+    }
+    const size_t mask = m_cells.size() - 1;
+    size_t i = Home(page->number);
+    while (m_cells[i].pageNo != kNone) i = (i + 1) & mask;
+    // A new page waits for its first hit before the hand spares it.
+    m_cells[i] = Cell{page->number, frame, false, page};
+    ++m_cleanCount;
+}
+
+void PageCache::EraseCell(size_t at) {
+    m_frames[m_cells[at].frame] = kNone;
+    m_freeFrames.push_back(m_cells[at].frame);
+    const size_t mask = m_cells.size() - 1;
+    // Backward shift: later cells of the run move up unless their home lies after the hole.
+    size_t hole = at;
+    for (size_t j = (hole + 1) & mask; m_cells[j].pageNo != kNone; j = (j + 1) & mask) {
+        const size_t home = Home(m_cells[j].pageNo);
+        const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+        if (stays) continue;
+        m_cells[hole] = std::move(m_cells[j]);
+        hole = j;
+    }
+    m_cells[hole] = Cell{};
+    --m_cleanCount;
+}
+
+void PageCache::RemoveClean(uint32_t pageNo) {
+    if (Cell* cell = FindCell(pageNo)) EraseCell(static_cast<size_t>(cell - m_cells.data()));
+}
+
+void PageCache::Grow() {
+    std::vector<Cell> old(m_cells.size() * 2);
+    old.swap(m_cells);
+    const size_t mask = m_cells.size() - 1;
+    for (Cell& cell : old) {
+        if (cell.pageNo == kNone) continue;
+        size_t i = Home(cell.pageNo);
+        while (m_cells[i].pageNo != kNone) i = (i + 1) & mask;
+        m_cells[i] = std::move(cell);
+    }
 }
 
 void PageCache::AddClean(const PageRef& page) {
     Remove(page->number);
-    m_lru.push_front(page->number);
-    m_clean.emplace(page->number, CleanEntry{page, m_lru.begin()});
+    InsertClean(page);
     Trim();
 }
 
 void PageCache::AddDirty(const PageRef& page) {
-    if (auto c = m_clean.find(page->number); c != m_clean.end()) {
-        m_lru.erase(c->second.lru);
-        m_clean.erase(c);
-    }
+    RemoveClean(page->number);
     m_dirty[page->number] = page;
 }
 
 void PageCache::MarkAllClean() {
-    for (auto& [number, page] : m_dirty) {
-        m_lru.push_front(number);
-        m_clean.emplace(number, CleanEntry{page, m_lru.begin()});
-    }
+    for (auto& [number, page] : m_dirty) InsertClean(page);
     m_dirty.clear();
     Trim();
 }
 
 void PageCache::Remove(uint32_t pageNo) {
     m_dirty.erase(pageNo);
-    if (auto c = m_clean.find(pageNo); c != m_clean.end()) {
-        m_lru.erase(c->second.lru);
-        m_clean.erase(c);
-    }
+    RemoveClean(pageNo);
 }
 
 void PageCache::RemoveFrom(uint32_t firstPageNo) {
     m_dirty.erase(m_dirty.lower_bound(firstPageNo), m_dirty.end());
-    for (auto c = m_clean.begin(); c != m_clean.end();) {
-        if (c->first >= firstPageNo) {
-            m_lru.erase(c->second.lru);
-            c = m_clean.erase(c);
-        } else {
-            ++c;
-        }
+    for (size_t frame = 0; frame < m_frames.size(); ++frame) {
+        if (m_frames[frame] != kNone && m_frames[frame] >= firstPageNo) RemoveClean(m_frames[frame]);
     }
 }
 
 void PageCache::Clear() {
     m_dirty.clear();
-    m_clean.clear();
-    m_lru.clear();
+    m_cells.assign(kFirstCellCount, Cell{});
+    m_frames.clear();
+    m_freeFrames.clear();
+    m_cleanCount = 0;
+    m_hand = 0;
 }
 
 void PageCache::SetCleanCapacity(size_t capacity) {
@@ -68,17 +128,20 @@ void PageCache::SetCleanCapacity(size_t capacity) {
 }
 
 void PageCache::Trim() {
-    // Pages still held elsewhere go to the front and are tried again later; at most one pass.
-    size_t tries = m_lru.size();
-    while (m_clean.size() > m_capacity && tries-- > 0) {
-        uint32_t victim = m_lru.back();
-        auto c = m_clean.find(victim);
-        if (c->second.page.use_count() > 1) {
-            m_lru.splice(m_lru.begin(), m_lru, std::prev(m_lru.end()));
+    // Two rounds of the hand at most: the first may only take the flags away. Pages still held
+    // elsewhere are passed over.
+    size_t steps = 2 * m_frames.size();
+    while (m_cleanCount > m_capacity && steps-- > 0) {
+        if (m_hand >= m_frames.size()) m_hand = 0;
+        const uint32_t pageNo = m_frames[m_hand++];
+        if (pageNo == kNone) continue;
+        Cell* cell = FindCell(pageNo);
+        if (cell->used) {
+            cell->used = false;
             continue;
         }
-        m_lru.pop_back();
-        m_clean.erase(c);
+        if (cell->page.use_count() > 1) continue;
+        EraseCell(static_cast<size_t>(cell - m_cells.data()));
     }
 }
 

@@ -1,17 +1,20 @@
 // The pages a page manager holds in memory, in plain text.
 //  - Dirty pages (changed in the running transaction) stay until the commit writes them or the
 //    rollback forgets them; there is no bound on them.
-//  - Clean pages are kept up to a bound, the least recently used leaving first. A clean page that
-//    somebody outside the cache still holds is never dropped, so one page number never has two
-//    objects in memory at once.
+//  - Clean pages are kept up to a bound. When one must go, a clock hand sweeps the frames the pages
+//    came into, in the order they came: a page found since the hand last passed gets another round,
+//    the first one not found since goes (the least recently used, nearly; a hit sets a flag instead
+//    of moving a list node). A clean page that somebody outside the cache still holds is never
+//    dropped, so one page number never has two objects in memory at once.
+// A look-up is one probe of a flat table by page number, and the page sits in the cell it finds:
+// reads along an index hit pages in no order, and a page in memory should cost no more than that.
 // Not thread-safe; the page manager's caller serialises.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <map>
-#include <unordered_map>
+#include <vector>
 
 #include "store/file/Page.h"
 
@@ -25,7 +28,7 @@ public:
 
     explicit PageCache(size_t cleanCapacity = kDefaultCleanCapacity);
 
-    // The cached page or nullptr; a clean page becomes the most recently used.
+    // The cached page or nullptr; a clean page counts as used.
     PageRef Find(uint32_t pageNo);
     // Keeps a page read from the file (replacing any object of that number).
     void AddClean(const PageRef& page);
@@ -41,21 +44,37 @@ public:
     // Drops every page numbered firstPageNo or above, dirty or clean.
     void RemoveFrom(uint32_t firstPageNo);
     void Clear();
-    size_t CleanCount() const { return m_clean.size(); }
+    size_t CleanCount() const { return m_cleanCount; }
     size_t DirtyCount() const { return m_dirty.size(); }
     void SetCleanCapacity(size_t capacity);
 
 private:
-    struct CleanEntry {
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    // Page number -> page, open addressing with linear probing; kNone marks an empty cell.
+    struct Cell {
+        uint32_t pageNo = kNone;
+        uint32_t frame = 0;  // its place in m_frames
+        bool used = false;   // found since the clock hand last passed
         PageRef page;
-        std::list<uint32_t>::iterator lru;
     };
+
+    size_t Home(uint32_t pageNo) const;
+    Cell* FindCell(uint32_t pageNo);
+    void InsertClean(const PageRef& page);
+    void RemoveClean(uint32_t pageNo);
+    // Empties the cell at `at` and its frame, and closes the gap the cell's run would otherwise have.
+    void EraseCell(size_t at);
+    void Grow();
     void Trim();
 
     size_t m_capacity;
     std::map<uint32_t, PageRef> m_dirty;
-    std::unordered_map<uint32_t, CleanEntry> m_clean;
-    std::list<uint32_t> m_lru;  // clean page numbers, most recently used first
+    std::vector<Cell> m_cells;       // clean pages; a power of two, at most half full
+    std::vector<uint32_t> m_frames;  // the clean pages' numbers in the order they came (kNone: free)
+    std::vector<uint32_t> m_freeFrames;
+    size_t m_cleanCount = 0;
+    size_t m_hand = 0;  // the clock hand over m_frames
 };
 
 }  // namespace quorvane

@@ -79,11 +79,24 @@ RecordPages::RecordPages(PageStore& pages, uint32_t indexRoot, uint32_t recordWi
       m_tableNumber(tableNumber),
       m_index(pages, indexRoot, kPageKeyLength, kCountLength, ComparePageKeys) {}
 
+void RecordPages::MarkRecordPage(uint32_t pageNo, bool is) {
+    const size_t word = pageNo / 64;
+    const uint64_t bit = uint64_t(1) << (pageNo % 64);
+    if (is) {
+        if (word >= m_isRecordPage.size()) m_isRecordPage.resize(word + 1, 0);
+        m_isRecordPage[word] |= bit;
+    } else if (word < m_isRecordPage.size()) {
+        m_isRecordPage[word] &= ~bit;
+    }
+}
+
 void RecordPages::Load() {
     m_counts.clear();
     m_withRoom.clear();
+    m_isRecordPage.clear();
     for (const auto& [page, count] : IndexEntries()) {
         m_counts[page] = count;
+        MarkRecordPage(page, true);
         if (count < m_layout.Capacity()) m_withRoom.insert(page);
     }
 }
@@ -103,7 +116,7 @@ uint64_t RecordPages::RecordTotal() const {
 }
 
 PageRef RecordPages::LoadRecordPage(uint32_t pageNo) {
-    if (!m_counts.contains(pageNo)) ThrowNotFound();
+    if (!IsRecordPage(pageNo)) ThrowNotFound();
     PageRef page = m_pages.ReadPage(pageNo);
     if (page->Type() != PageType::kTableRecord || page->TableNumber() != m_tableNumber) ThrowNotFound();
     return page;
@@ -120,9 +133,11 @@ void RecordPages::SetCount(uint32_t pageNo, uint16_t oldCount, uint16_t newCount
     if (newCount == 0) {
         m_counts.erase(pageNo);
         m_withRoom.erase(pageNo);
+        MarkRecordPage(pageNo, false);
         return;
     }
     m_counts[pageNo] = newCount;
+    MarkRecordPage(pageNo, true);
     if (newCount < m_layout.Capacity()) {
         m_withRoom.insert(pageNo);
     } else {
@@ -152,11 +167,14 @@ RecordRef RecordPages::Insert(const uint8_t* stored) {
 const uint8_t* RecordPages::Read(const RecordRef& ref, PageRef& holder) {
     holder = LoadRecordPage(ref.page);
     if (ref.slot >= m_layout.Capacity() || !m_layout.IsUsed(holder->Data(), ref.slot)) ThrowNotFound();
-    return m_layout.Slot(holder->Data(), ref.slot);
+    const uint8_t* stored = m_layout.Slot(holder->Data(), ref.slot);
+    // The caller decodes the fields one after another: their lines are asked for at once.
+    for (uint32_t at = 0; at < m_layout.Width(); at += 64) __builtin_prefetch(stored + at);
+    return stored;
 }
 
 bool RecordPages::Exists(const RecordRef& ref) {
-    if (!m_counts.contains(ref.page) || ref.slot >= m_layout.Capacity()) return false;
+    if (!IsRecordPage(ref.page) || ref.slot >= m_layout.Capacity()) return false;
     PageRef page = m_pages.ReadPage(ref.page);
     return page->Type() == PageType::kTableRecord && page->TableNumber() == m_tableNumber &&
            m_layout.IsUsed(page->Data(), ref.slot);
@@ -185,6 +203,7 @@ void RecordPages::Clear() {
     m_index.Clear();
     m_counts.clear();
     m_withRoom.clear();
+    m_isRecordPage.clear();
 }
 
 std::optional<RecordRef> RecordPages::First() {

@@ -100,6 +100,10 @@ public:
 private:
     PageRef LoadRecordPage(uint32_t pageNo);
     void SetCount(uint32_t pageNo, uint16_t oldCount, uint16_t newCount);
+    bool IsRecordPage(uint32_t pageNo) const {
+        return pageNo / 64 < m_isRecordPage.size() && ((m_isRecordPage[pageNo / 64] >> (pageNo % 64)) & 1) != 0;
+    }
+    void MarkRecordPage(uint32_t pageNo, bool is);
 
     PageStore& m_pages;
     RecordPageLayout m_layout;
@@ -107,6 +111,7 @@ private:
     BTree m_index;
     std::map<uint32_t, uint16_t> m_counts;  // record page -> records on it
     std::set<uint32_t> m_withRoom;          // pages with a free slot
+    std::vector<uint64_t> m_isRecordPage;   // the keys of m_counts as bits: a read's check costs no search
 };
 
 }  // namespace quorvane

@@ -1,6 +1,10 @@
 // The page cache: a bound on clean pages, least recently used out first, held and dirty pages kept.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <set>
+
 #include "store/file/PageCache.h"
 #include "tests/store/file/PageManagerTestFiles.h"
 
@@ -55,6 +59,97 @@ TEST(PageManagerCacheTest, DirtyPageReplacesCleanCopyAndRemoveFromCutsBoth) {
     EXPECT_EQ(cache.Find(5), nullptr);
     EXPECT_EQ(cache.Find(9), nullptr);
     EXPECT_NE(cache.Find(3), nullptr);
+}
+
+// Random additions, removals, look-ups and commits against a model: a page found is always the last
+// object kept under its number and never one removed since; dirty and held pages are always found;
+// the count of clean pages is what can be found and stays within the bound plus the held pages.
+// Page numbers are drawn from a small pool of scattered values so that the table's runs collide and wrap.
+TEST(PageManagerCacheTest, AgreesWithAModelUnderRandomOperations) {
+    std::mt19937 rng(7);
+    for (size_t capacity : {1u, 5u, 40u, 31u, 200u}) {
+        PageCache cache(capacity);
+        std::map<uint32_t, std::weak_ptr<Page>> latest;  // the object a look-up may return, per number
+        std::map<uint32_t, std::weak_ptr<Page>> dirty;   // the cache holds them
+        std::vector<PageRef> held;
+        std::vector<uint32_t> pool(capacity * 4 + 8);
+        for (uint32_t& n : pool) n = static_cast<uint32_t>(rng() % 0x7FFFFFFF);
+        for (int step = 0; step < 20000; ++step) {
+            const uint32_t number = pool[rng() % pool.size()];
+            bool added = false;  // the bound holds after an addition (a page let go is dropped at the next)
+            switch (rng() % 10) {
+                case 0:
+                case 1:
+                case 2: {
+                    PageRef page = NewPage(number);
+                    cache.AddClean(page);
+                    latest[number] = page;
+                    dirty.erase(number);
+                    if (rng() % 4 == 0) held.push_back(page);
+                    added = true;
+                    break;
+                }
+                case 3: {
+                    PageRef page = NewPage(number);
+                    cache.AddDirty(page);
+                    latest[number] = dirty[number] = page;
+                    break;
+                }
+                case 4:
+                    cache.Remove(number);
+                    latest.erase(number);
+                    dirty.erase(number);
+                    break;
+                case 5:
+                    if (rng() % 20 == 0) {
+                        cache.RemoveFrom(number);
+                        latest.erase(latest.lower_bound(number), latest.end());
+                        dirty.erase(dirty.lower_bound(number), dirty.end());
+                    }
+                    break;
+                case 6:
+                    if (rng() % 10 == 0) {
+                        cache.MarkAllClean();
+                        dirty.clear();
+                        added = true;
+                    }
+                    break;
+                case 7:
+                    if (!held.empty()) held.erase(held.begin() + static_cast<long>(rng() % held.size()));
+                    break;
+                default: {
+                    PageRef found = cache.Find(number);
+                    auto it = latest.find(number);
+                    if (found) {
+                        ASSERT_NE(it, latest.end()) << "step " << step;
+                        ASSERT_EQ(found.get(), it->second.lock().get()) << "step " << step;
+                    }
+                    break;
+                }
+            }
+            for (const auto& [n, page] : dirty) {
+                ASSERT_FALSE(page.expired()) << "step " << step;
+                ASSERT_EQ(cache.Find(n).get(), page.lock().get()) << "step " << step;
+            }
+            for (const PageRef& page : held) {
+                auto it = latest.find(page->number);
+                if (it != latest.end() && it->second.lock() == page) {
+                    ASSERT_EQ(cache.Find(page->number).get(), page.get()) << "step " << step;
+                }
+            }
+            if (added) {
+                ASSERT_LE(cache.CleanCount(), capacity + held.size()) << "step " << step;
+            }
+            if (step % 97 == 0) {
+                size_t findable = 0;
+                for (uint32_t n : std::set<uint32_t>(pool.begin(), pool.end())) {
+                    if (!dirty.count(n) && cache.Find(n)) ++findable;
+                }
+                ASSERT_EQ(findable, cache.CleanCount()) << "step " << step;
+                ASSERT_EQ(cache.DirtyCount(), dirty.size());
+            }
+        }
+    }
 }
 
 using PageManagerTraversalTest = StoreFixture;
