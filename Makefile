@@ -34,8 +34,8 @@ run: demo
 # Pictures of the program's windows on the demo data, taken under Xvfb, in $(BUILD_DIR)/screenshots/.
 screenshots: demo
 	@rm -rf $(BUILD_DIR)/screenshots
-	@cd $(DEMO_DIR) && HADR_SCREENSHOT_DIR=$(abspath $(BUILD_DIR))/screenshots HADR_SCREENSHOT_PASSWORD=$(DEMO_PASSWORD) \
-	    xvfb-run -a -s "-screen 0 1280x800x24" $(abspath $(BUILD_DIR))/bin/hadr
+	@cd $(DEMO_DIR) && HADR_SCREENSHOT_PASSWORD=$(DEMO_PASSWORD) \
+	    xvfb-run -a -s "-screen 0 1280x800x24" $(abspath $(BUILD_DIR))/bin/hadr-screenshots $(abspath $(BUILD_DIR))/screenshots
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600

@@ -31,14 +31,6 @@ std::string AddMachineToList(const std::string& list, const std::string& machine
     return kept + entry + "|";
 }
 
-std::optional<std::string> RunPasswordPrompt(UserInterface& ui, RunTimeValues& values, const std::string& promptLine,
-                                             const std::string& machinesList) {
-    values.promptLine = promptLine;
-    std::optional<std::string> answer = ui.AskPassword({promptLine, machinesList});
-    if (answer) values.lastEnteredPassword = *answer;
-    return answer;
-}
-
 MachineCheckResult RunMachineCheck(UserInterface& ui, quorvane::TABSTable& adminRow, const std::string& machineId) {
     std::string list = adminRow.FieldByName("Misc2").AsString();
     if (list.find(machineId) != std::string::npos) return MachineCheckResult::kKnown;

@@ -5,17 +5,15 @@
 #include <system_error>
 
 #include "app/AccessControl.h"
-#include "app/ActivityLog.h"
-#include "app/DateText.h"
-#include "app/RecordOrder.h"
+#include "core/ActivityLog.h"
+#include "core/DateText.h"
 #include "store/components/FieldText.h"
+#include "views/RecordOrder.h"
 
 namespace hadr {
 
 namespace {
 
-constexpr const char* kRestoreYes = "YES";
-constexpr const char* kRestoreNo = "No";
 constexpr size_t kRepairedLocationTail = 75;
 constexpr size_t kShowFieldsRemainderSize = 60;
 
@@ -209,7 +207,7 @@ void ApplicationShell::RollSequenceDay() {
     if (today > row.FieldByName("AddRecDate").AsDate()) {
         row.Edit();
         row.FieldByName("AddRecDate").SetAsDate(today);
-        row.FieldByName("AddRecCount").SetAsString("1");
+        row.FieldByName("AddRecCount").SetAsString(kFirstDayCount);
         row.Post();
     }
     m_data.RegisterTable.Open();

@@ -16,11 +16,11 @@
 #include <optional>
 #include <string>
 
-#include "app/Clock.h"
-#include "app/Platform.h"
-#include "app/RunTimeValues.h"
 #include "app/ShellHooks.h"
-#include "app/UserInterface.h"
+#include "core/Clock.h"
+#include "core/Platform.h"
+#include "core/RunTimeValues.h"
+#include "core/UserInterface.h"
 #include "register/DataModule.h"
 
 namespace hadr {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/SettingCodes.h"
 #include "register/SampleRecords.h"
 #include "register/StoreSchema.h"
 #include "store/common/Format.h"
@@ -50,12 +51,12 @@ Record SettingsRow(const std::string& password, const std::string& location, int
     Record row(AdminField::kCount);
     row[AdminField::adPassword] = Value::String(password);
     row[AdminField::EDBLocation] = Value::String(location);
-    row[AdminField::FILTERCAT] = Value::Integer(7);  // no filter
-    row[AdminField::ORDERREC] = Value::Integer(2);
+    row[AdminField::FILTERCAT] = Value::Integer(kNoFilterCategory);
+    row[AdminField::ORDERREC] = Value::Integer(kStartOrderCode);
     row[AdminField::AddRecDate] = Value::Date(today);
-    row[AdminField::AddRecCount] = Value::String("1");
-    row[AdminField::RestoreSet] = Value::String("No");
-    row[AdminField::SHOWFIELDS] = Value::String("1;");
+    row[AdminField::AddRecCount] = Value::String(kFirstDayCount);
+    row[AdminField::RestoreSet] = Value::String(kRestoreNo);
+    row[AdminField::SHOWFIELDS] = Value::String(kFirstShowFields);
     return row;
 }
 

@@ -17,10 +17,10 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include "app/ui/QtText.h"
 #include "app/ui/TAboutProgram.h"
 #include "register/ui/DetailPanel.h"
-#include "views/ui/DataSetTableModel.h"
+#include "ui/DataSetTableModel.h"
+#include "ui/QtText.h"
 
 namespace hadr::ui {
 

@@ -1,20 +1,15 @@
 // The program `hadr`: the application title, the data module with every store closed, the main window
 // whose creation runs the start-up, then the message loop. The program folder is the current
 // directory.
-//
-// HADR_SCREENSHOT_DIR set: the screenshot tour (ScreenshotTour.h) answers the prompts with
-// HADR_SCREENSHOT_PASSWORD, saves pictures of the windows there and ends the program.
 #include <QApplication>
-#include <cstdlib>
 
-#include "app/Clock.h"
-#include "app/Platform.h"
 #include "app/Startup.h"
-#include "app/ui/QtUserInterface.h"
-#include "app/ui/ScreenshotTour.h"
 #include "app/ui/TLedgraWindow.h"
-#include "app/ui/X11CapsLock.h"
+#include "core/Clock.h"
+#include "core/Platform.h"
 #include "register/DataModule.h"
+#include "ui/QtUserInterface.h"
+#include "ui/X11CapsLock.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -24,12 +19,6 @@ int main(int argc, char** argv) {
     hadr::LinuxPlatform platform;
     platform.SetCapsLockProbe(hadr::ui::X11CapsLockOn);
     hadr::TDataModule1 dataModule;
-
-    const char* screenshotDir = std::getenv("HADR_SCREENSHOT_DIR");
-    if (screenshotDir && *screenshotDir) {
-        const char* password = std::getenv("HADR_SCREENSHOT_PASSWORD");
-        return hadr::ui::RunScreenshotTour(dataModule, platform, screenshotDir, password ? password : "");
-    }
 
     hadr::ui::QtUserInterface ui(platform);
     hadr::ApplicationShell shell(dataModule, ui, hadr::SystemClock::Instance(), platform);

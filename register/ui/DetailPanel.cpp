@@ -9,8 +9,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "app/ui/QtText.h"
 #include "store/components/TField.h"
+#include "ui/QtText.h"
 
 namespace hadr::ui {
 

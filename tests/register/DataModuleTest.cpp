@@ -9,7 +9,7 @@
 #include "register/DataModule.h"
 #include "register/Installation.h"
 #include "store/common/Dates.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/store/TempDir.h"
 
 namespace hadr {
 namespace {

@@ -16,19 +16,19 @@
 #include <sstream>
 
 #include "app/AccessControl.h"
-#include "app/ActivityLog.h"
 #include "app/ui/TAboutProgram.h"
-#include "app/ui/TAddPassWordForm.h"
 #include "app/ui/TLedgraWindow.h"
-#include "app/ui/TNewComputer.h"
+#include "core/ActivityLog.h"
 #include "register/StoreSchema.h"
 #include "register/ui/DetailPanel.h"
 #include "store/common/Dates.h"
 #include "store/components/TABSDatabase.h"
 #include "store/components/TABSTable.h"
-#include "tests/app/ui/QtTestApplication.h"
-#include "tests/support/AppStoresFixture.h"
-#include "views/ui/DataSetTableModel.h"
+#include "tests/support/app/AppStoresFixture.h"
+#include "tests/support/ui/QtTestApplication.h"
+#include "ui/DataSetTableModel.h"
+#include "ui/TAddPassWordForm.h"
+#include "ui/TNewComputer.h"
 
 namespace hadr::ui {
 namespace {

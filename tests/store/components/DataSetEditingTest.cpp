@@ -2,7 +2,7 @@
 
 #include "store/common/Dates.h"
 #include "store/common/Errors.h"
-#include "tests/support/ComponentsFixture.h"
+#include "tests/support/store/ComponentsFixture.h"
 
 namespace quorvane::test {
 namespace {

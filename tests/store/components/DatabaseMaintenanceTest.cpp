@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/components/DatabaseMaintenance.h"
-#include "tests/support/ComponentsFixture.h"
+#include "tests/support/store/ComponentsFixture.h"
 
 namespace quorvane::test {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "register/StoreSchema.h"
 #include "store/common/Dates.h"
 #include "store/common/Errors.h"
 #include "store/sql/TABSExpression.h"
-#include "tests/support/ComponentsFixture.h"
+#include "tests/support/store/ComponentsFixture.h"
+#include "tests/support/store/RegisterLayout.h"
 
 namespace quorvane::test {
 namespace {
@@ -210,8 +210,8 @@ TEST_F(FilterLanguageTest, MemoValuesAreThereWhetherOrNotTheFilterReadsThem) {
 
 // The filter texts the application builds, character for character, against the register's layout.
 TEST(FilterApplicationTextsTest, EveryTextTheApplicationWritesCompiles) {
-    const TableSchema schema = hadr::LedgraRegisterSchema();
-    const std::string table = hadr::kLedgraTable;
+    const TableSchema schema = RegisterLayoutSchema();
+    const std::string table = kRegisterTable;
     const SchemaFieldResolver resolver(schema, table);
     const char* const texts[] = {
         "REFERDATE >= '1/1/2008'AND REFERDATE <= '1/31/2008'",

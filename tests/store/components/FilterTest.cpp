@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "store/common/Errors.h"
-#include "tests/support/ComponentsFixture.h"
+#include "tests/support/store/ComponentsFixture.h"
 
 namespace quorvane::test {
 namespace {

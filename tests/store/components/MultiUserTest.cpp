@@ -7,8 +7,8 @@
 
 #include "store/common/Errors.h"
 #include "store/components/StoreConnections.h"
-#include "tests/support/ComponentsFixture.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/store/ComponentsFixture.h"
+#include "tests/support/store/TempDir.h"
 
 namespace quorvane::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/ComponentsFixture.h"
+#include "tests/support/store/ComponentsFixture.h"
 
 namespace quorvane::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "store/common/Errors.h"
 #include "store/components/TABSQuery.h"
-#include "tests/support/ComponentsFixture.h"
+#include "tests/support/store/ComponentsFixture.h"
 
 namespace quorvane::test {
 namespace {

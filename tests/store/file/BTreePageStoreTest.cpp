@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "store/common/Errors.h"
-#include "tests/support/MemoryPageStore.h"
+#include "tests/support/store/MemoryPageStore.h"
 
 namespace quorvane::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "store/common/Bytes.h"
 #include "store/file/BTree.h"
 #include "store/file/BTreePage.h"
-#include "tests/support/MemoryPageStore.h"
+#include "tests/support/store/MemoryPageStore.h"
 
 namespace quorvane::test {
 

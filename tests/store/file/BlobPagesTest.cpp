@@ -13,7 +13,7 @@
 #include "store/crypto/Compression.h"
 #include "store/file/BTree.h"
 #include "store/file/BlobPages.h"
-#include "tests/support/MemoryPageStore.h"
+#include "tests/support/store/MemoryPageStore.h"
 
 namespace quorvane {
 namespace {

@@ -6,7 +6,7 @@
 #include "store/common/Errors.h"
 #include "store/file/InternalFile.h"
 #include "tests/store/file/PageManagerTestFiles.h"
-#include "tests/support/MemoryPageStore.h"
+#include "tests/support/store/MemoryPageStore.h"
 
 namespace quorvane::test {
 namespace {

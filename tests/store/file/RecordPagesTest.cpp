@@ -10,7 +10,7 @@
 #include "store/common/Errors.h"
 #include "store/file/BTree.h"
 #include "store/file/RecordPages.h"
-#include "tests/support/MemoryPageStore.h"
+#include "tests/support/store/MemoryPageStore.h"
 
 namespace quorvane {
 namespace {

@@ -6,7 +6,7 @@
 #include "store/common/Errors.h"
 #include "store/platform/File.h"
 #include "tests/store/file/StoreTestSupport.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/store/TempDir.h"
 
 namespace quorvane {
 namespace {

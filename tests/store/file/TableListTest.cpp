@@ -6,7 +6,7 @@
 #include "store/file/InternalFile.h"
 #include "store/file/TableList.h"
 #include "tests/store/file/PageManagerTestFiles.h"
-#include "tests/support/MemoryPageStore.h"
+#include "tests/support/store/MemoryPageStore.h"
 
 namespace quorvane::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "store/file/InternalFile.h"
 #include "store/file/TableCounters.h"
 #include "store/file/TableMetadata.h"
-#include "tests/support/MemoryPageStore.h"
+#include "tests/support/store/MemoryPageStore.h"
 
 namespace quorvane {
 namespace {

@@ -12,7 +12,7 @@
 #include "store/file/Page.h"
 #include "store/file/Store.h"
 #include "store/file/TableList.h"
-#include "tests/support/ComponentsFixture.h"
+#include "tests/support/store/ComponentsFixture.h"
 
 namespace quorvane::test {
 

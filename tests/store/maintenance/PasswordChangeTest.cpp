@@ -4,7 +4,7 @@
 
 #include "store/common/Errors.h"
 #include "tests/store/maintenance/MaintenanceFixture.h"
-#include "tests/support/ComponentsWindows.h"
+#include "tests/support/store/ComponentsWindows.h"
 
 namespace quorvane::test {
 namespace {

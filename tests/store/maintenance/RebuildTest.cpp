@@ -10,8 +10,8 @@
 #include "store/file/RecordFormat.h"
 #include "store/file/RecordPages.h"
 #include "tests/store/maintenance/MaintenanceFixture.h"
-#include "tests/support/ComponentsWindows.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/store/ComponentsWindows.h"
+#include "tests/support/store/TempDir.h"
 
 namespace quorvane::test {
 namespace {

@@ -9,22 +9,22 @@
 #include <utility>
 #include <vector>
 
-#include "register/StoreSchema.h"
 #include "store/common/Value.h"
 #include "store/file/Store.h"
 #include "store/platform/File.h"
+#include "tests/support/store/RegisterLayout.h"
 
 namespace quorvane::test {
 
-namespace LF = hadr::LedgraField;
+namespace LF = RegisterField;
 
 class SelectStore {
 public:
     SelectStore() : m_fileSystem(NewMemoryFileSystem()) {
         Store::CreateFile(*m_fileSystem, "/select.abs", {});
         m_store = Store::Open(*m_fileSystem, "/select.abs", {});
-        m_store->CreateTable(hadr::kLedgraTable, hadr::LedgraRegisterSchema());
-        m_ledgra = m_store->OpenTable(hadr::kLedgraTable);
+        m_store->CreateTable(kRegisterTable, RegisterLayoutSchema());
+        m_ledgra = m_store->OpenTable(kRegisterTable);
     }
     ~SelectStore() {
         m_ledgra.reset();

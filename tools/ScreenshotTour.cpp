@@ -1,0 +1,142 @@
+#include "tools/ScreenshotTour.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTableView>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Startup.h"
+#include "app/ui/TAboutProgram.h"
+#include "app/ui/TLedgraWindow.h"
+#include "core/Clock.h"
+#include "ui/QtText.h"
+#include "ui/TAddPassWordForm.h"
+#include "ui/TNewComputer.h"
+
+namespace hadr::ui {
+
+namespace {
+
+// Lets the window system lay out and paint a freshly shown window before it is grabbed.
+void Settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(40);
+    }
+}
+
+class TourUserInterface : public UserInterface {
+public:
+    TourUserInterface(const Platform& platform, QString directory, std::string password)
+        : m_platform(platform), m_directory(std::move(directory)), m_password(std::move(password)) {}
+
+    bool Save(QWidget& widget, const char* fileName) {
+        Settle();
+        QString path = QDir(m_directory).filePath(QString::fromLatin1(fileName));
+        bool saved = widget.grab().save(path);
+        std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
+        if (!saved) m_failed = true;
+        return saved;
+    }
+
+    std::optional<std::string> AskPassword(const PasswordPromptRequest& request) override {
+        TAddPassWordForm form(request, m_platform);
+        form.Prepare();
+        form.TypeText(m_password);
+        form.show();
+        if (!m_promptSaved) m_promptSaved = Save(form, "password-prompt.png");
+        return m_password;
+    }
+
+    std::string AskChallenge(const std::string& question) override {
+        TNewComputer window(question);
+        window.show();
+        m_challengeSaved = Save(window, "challenge.png");
+        const char* answer = std::getenv("HADR_SCREENSHOT_ANSWER");
+        return answer ? answer : "";
+    }
+
+    void ShowMessage(const std::string& text) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(ToQt(text)));
+    }
+    bool Confirm(const std::string& text) override {
+        std::fprintf(stderr, "question (answered No): %s\n", qPrintable(ToQt(text)));
+        return false;
+    }
+    void BeginProgress(const std::string&) override {}
+    bool Progress(int) override { return true; }
+    void EndProgress() override {}
+
+    bool ChallengeSaved() const { return m_challengeSaved; }
+    bool Failed() const { return m_failed; }
+
+private:
+    const Platform& m_platform;
+    QString m_directory;
+    std::string m_password;
+    bool m_promptSaved = false;
+    bool m_challengeSaved = false;
+    bool m_failed = false;
+};
+
+}  // namespace
+
+int RunScreenshotTour(TDataModule1& dataModule, const Platform& platform, const std::string& directory,
+                      const std::string& password) {
+    QString folder = QString::fromStdString(directory);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(folder));
+        return 1;
+    }
+    TourUserInterface ui(platform, folder, password);
+    ApplicationShell shell(dataModule, ui, SystemClock::Instance(), platform);
+    TLedgraWindow window(shell, ui);
+    QElapsedTimer timer;
+    timer.start();
+    StartupOutcome outcome = window.RunStartup();
+    const qint64 startupMs = timer.elapsed();
+    if (outcome == StartupOutcome::kEnded || outcome == StartupOutcome::kNoConfiguration) {
+        std::fprintf(stderr, "start-up did not open the stores (wrong password or no LedgroD.abs here)\n");
+        return 1;
+    }
+    timer.restart();
+    window.show();
+    QApplication::processEvents();
+    std::printf("start-up %lld ms (prompts included), first screen of the grid %lld ms\n",
+                static_cast<long long>(startupMs), static_cast<long long>(timer.elapsed()));
+    const char* const tabFiles[] = {"main-services.png", "main-detail.png", "main-admin.png", "main-library-ex.png"};
+    for (int tab = 0; tab < 4; ++tab) {
+        window.PageControl()->setCurrentIndex(tab);
+        if (tab == 0) window.Grid()->setFocus();
+        ui.Save(window, tabFiles[tab]);
+    }
+    window.PageControl()->setCurrentIndex(0);
+    const int lines = shell.Values().gridLinesCount;
+    window.SetGridLines(6);
+    ui.Save(window, "main-services-block.png");
+    window.SetGridLines(lines);
+
+    // A known machine is not challenged at start-up; the window is shown here all the same.
+    if (!ui.ChallengeSaved()) {
+        std::string question;
+        if (quorvane::TField* field =
+                dataModule.lcAdminD.Active() ? dataModule.lcAdminD.FindField("sQuestion") : nullptr)
+            question = field->AsString();
+        TNewComputer challenge(question.empty() ? std::string("What is the control question?") : question);
+        challenge.show();
+        ui.Save(challenge, "challenge.png");
+    }
+
+    TAboutProgram* about = window.AboutWindow();
+    about->show();
+    while (about->TimerRunning()) about->Tick();
+    ui.Save(*about, "about.png");
+    return ui.Failed() ? 1 : 0;
+}
+
+}  // namespace hadr::ui

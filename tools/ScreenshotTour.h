@@ -1,0 +1,21 @@
+// The screenshot tour of `make screenshots` (hadr-screenshots): starts the real main window on the program folder,
+// answers the password prompts with the given password (and the challenge with HADR_SCREENSHOT_ANSWER,
+// empty by default), and saves PNG pictures into `directory`: password-prompt.png, challenge.png,
+// main-services.png, main-detail.png, main-admin.png, main-library-ex.png, main-services-block.png (six
+// text lines per grid row) and about.png. The settings row is left as start-up left it (no exit
+// sequence runs).
+//
+// Returns the process exit code: 0 when every picture was saved, 1 otherwise (the reason on stderr).
+#pragma once
+
+#include <string>
+
+#include "core/Platform.h"
+#include "register/DataModule.h"
+
+namespace hadr::ui {
+
+int RunScreenshotTour(TDataModule1& dataModule, const Platform& platform, const std::string& directory,
+                      const std::string& password);
+
+}  // namespace hadr::ui
