@@ -142,6 +142,7 @@ constexpr int kRecordLocked = 10432;            // "Record is locked"
 constexpr int kInvalidTableName = 10433;        // "Invalid table name '%s'" (empty, or longer than 255)
 constexpr int kIndexKeyTooLarge = 10434;        // "Cannot create table. Key of index '%s' is too large ..."
 constexpr int kHotJournalReadOnly = 10435;      // an interrupted commit must be rolled back, but the store is read only
+constexpr int kInvalidCipherCode = 10436;       // "Invalid cipher code %d. Cipher codes are 0 to 7"
 
 // Component-level (the dataset framework's database error class); not shown with a code.
 constexpr int kDatabaseError = 0;

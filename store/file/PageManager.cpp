@@ -6,6 +6,7 @@
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
 #include "store/crypto/Checksum.h"
+#include "store/crypto/CipherCodes.h"
 #include "store/file/PageEncryption.h"
 #include "store/file/PageManagerImpl.h"
 #include "store/platform/System.h"
@@ -364,6 +365,11 @@ namespace quorvane {
 std::unique_ptr<PageManager> PageManager::Create(FileSystem& fs, const std::string& path,
                                                  const CreateOptions& options) {
     if (options.pageSize < kMinPageSize || options.extentPageCount == 0) ThrowInvalidFormat();
+    // A code that names no cipher would leave the pages of a store flagged encrypted in plain text.
+    if (options.password.cipherCode > kMaxCipherCode) {
+        throw EABSException(native::kInvalidCipherCode, Format("Invalid cipher code %d. Cipher codes are 0 to %d",
+                                                               options.password.cipherCode, kMaxCipherCode));
+    }
     std::unique_ptr<PageManager> pm(new PageManager());
     Impl& m = *pm->m_impl;
     m.fs = &fs;

@@ -80,6 +80,7 @@ public:
     // Creates the file with its header, control block (check block when a password is given), lock
     // block and next object number, and no pages yet: the first allocation makes the maps and takes
     // page 2 (the catalogue's system directory, Catalogue::Create). The new manager is open on the file.
+    // A cipher code above 7 is refused (kInvalidCipherCode) before any file is made.
     static std::unique_ptr<PageManager> Create(FileSystem& fs, const std::string& path, const CreateOptions& options);
     // Opens an existing store (the steps of opening a store file, without the in-use check, which
     // the process-wide list of open stores makes). Read-only detection included.

@@ -104,5 +104,33 @@ TEST_F(StoreFileTest, ADamagedEncryptedRecordPageIsReportedOnReading) {
     EXPECT_FALSE(faults.empty());
 }
 
+// A code above 7 names no cipher: such a store would be flagged encrypted and hold plain pages.
+TEST(StoreCreateTest, CipherCodesAboveSevenAreRefusedAndMakeNoFile) {
+    auto fs = NewMemoryFileSystem();
+    for (const int code : {0, 7, 8, 9, 255}) {
+        for (const char* password : {"secret", ""}) {
+            SCOPED_TRACE(std::to_string(code) + (*password ? " encrypted" : " plain"));
+            const std::string path = "/c" + std::to_string(code) + (*password ? "e" : "p") + ".abs";
+            StoreCreateOptions options;
+            options.password = {password, static_cast<uint8_t>(code)};
+            if (code <= 7) {
+                Store::CreateFile(*fs, path, options);
+                StoreOpenOptions open;
+                open.password.password = password;
+                EXPECT_EQ(Store::Open(*fs, path, open)->IsEncrypted(), *password != '\0');
+                continue;
+            }
+            try {
+                Store::CreateFile(*fs, path, options);
+                ADD_FAILURE() << "created";
+            } catch (const EABSException& e) {
+                EXPECT_EQ(e.NativeCode(), native::kInvalidCipherCode);
+                EXPECT_EQ(e.Text(), "Invalid cipher code " + std::to_string(code) + ". Cipher codes are 0 to 7");
+            }
+            EXPECT_FALSE(fs->Exists(path));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quorvane

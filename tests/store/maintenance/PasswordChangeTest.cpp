@@ -128,5 +128,37 @@ TEST_F(PasswordChangeTest, WrongCurrentPasswordFailsWithoutAPromptAndChangesNoth
     EXPECT_TRUE(database.SilentMode());
 }
 
+TEST_F(PasswordChangeTest, ACipherCodeAboveSevenIsRefusedAndChangesNothing) {
+    NewStore("Maker", kPath, "old", 2);
+    AddTable(kPath, "old", "Ledger", LedgerSchema(), Ledger());
+    const std::string before = FileBytes(kPath);
+    TABSDatabase& database = Database("Main", kPath, "old", false);
+    database.SetSilentMode(true);
+    std::string errorText;
+    try {
+        database.ChangePassword("new", 8, errorText);
+        ADD_FAILURE() << "changed";
+    } catch (const EABSException& e) {
+        EXPECT_EQ(e.NativeCode(), native::kCreateDatabaseError);
+        EXPECT_NE(e.Text().find("Invalid cipher code 8. Cipher codes are 0 to 7"), std::string::npos) << e.Text();
+    }
+    EXPECT_EQ(database.Password(), "old");
+    EXPECT_EQ(FileBytes(kPath), before);
+    EXPECT_FALSE(m_fileSystem->Exists("/main.abs.tmp"));
+    EXPECT_EQ(OpenWith("old"), 0);
+}
+
+TEST_F(PasswordChangeTest, CreatingAStoreWithACipherCodeAboveSevenIsRefused) {
+    TABSDatabase& database = Database("Main", kPath, "pw", false);
+    database.SetCipherAlgorithm(9);
+    try {
+        database.CreateDatabase();
+        ADD_FAILURE() << "created";
+    } catch (const EABSException& e) {
+        EXPECT_EQ(e.NativeCode(), native::kInvalidCipherCode);
+    }
+    EXPECT_FALSE(m_fileSystem->Exists(kPath));
+}
+
 }  // namespace
 }  // namespace quorvane::test
