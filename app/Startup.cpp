@@ -75,9 +75,48 @@ std::optional<std::string> RepairedDataLocation(const std::string& location, cha
     return std::string(1, driveLetter) + upper.substr(1, kRepairedLocationTail);
 }
 
+class ApplicationShell::AdminTab : public ShellTab {
+public:
+    explicit AdminTab(ApplicationShell& shell) : m_shell(shell) {}
+
+    void TabChanging() override { m_shell.Window().ShowAdminFields(false); }
+    void Leave() override { m_shell.Window().ShowAdminFields(false); }
+    bool Enter() override {
+        RunTimeValues& v = m_shell.m_values;
+        if (!m_shell.AskPassword(PromptLine::kAdministrative + v.programFolder)) return false;
+        if (v.lastEnteredPassword == v.programPassword) m_shell.UnlockAdmin();
+        return true;
+    }
+
+private:
+    ApplicationShell& m_shell;
+};
+
 ApplicationShell::ApplicationShell(TDataModule1& data, UserInterface& ui, const Clock& clock, const Platform& platform)
-    : m_data(data), m_ui(ui), m_clock(clock), m_platform(platform) {
+    : m_data(data), m_ui(ui), m_clock(clock), m_platform(platform), m_adminTab(std::make_unique<AdminTab>(*this)) {
     InstallTempDatabasePasswordRequest(m_data.TempDatabase, m_ui, m_values);
+}
+
+ApplicationShell::~ApplicationShell() = default;
+
+void ApplicationShell::Attach(ShellWindow& window, RegisterViewSteps& views, std::vector<ShellTab*> tabs) {
+    m_window = &window;
+    m_views = &views;
+    m_tabs = std::move(tabs);
+}
+
+ShellTab& ApplicationShell::AdminSteps() {
+    return *m_adminTab;
+}
+
+ShellWindow& ApplicationShell::Window() const {
+    if (!m_window) throw std::logic_error("The application shell has no window attached");
+    return *m_window;
+}
+
+RegisterViewSteps& ApplicationShell::Views() const {
+    if (!m_views) throw std::logic_error("The application shell has no register views attached");
+    return *m_views;
 }
 
 void ApplicationShell::ShowError(const std::exception& error) {
@@ -89,6 +128,7 @@ bool ApplicationShell::AskPassword(const std::string& promptLine) {
 }
 
 StartupOutcome ApplicationShell::RunStartup() {
+    Window();  // a shell without its parts is a programming error, not an engine error to show
     try {
         m_outcome = Startup();
     } catch (const std::exception& error) {
@@ -103,7 +143,7 @@ void ApplicationShell::ReadIdentity() {
     m_values.computerName = m_platform.ComputerName();
     m_values.userName = m_platform.UserName();
     m_values.machineId = m_platform.MachineId('C');
-    Call(m_hooks.showIdentity, m_values.userName, m_values.computerName, m_values.machineId);
+    Window().ShowIdentity(m_values.userName, m_values.computerName, m_values.machineId);
     m_values.programFolder = m_platform.CurrentDirectory();
     m_values.driveLetter = m_platform.DriveLetter();
     m_values.configurationPath = Join(m_values.programFolder, kDataStoreFileName);
@@ -190,7 +230,7 @@ StartupOutcome ApplicationShell::NormalPath() {
     RestoreDesktop();
 
     int count = m_data.RegisterTable.RecordCount();
-    Call(m_hooks.showCounts, count, count);
+    Window().ShowCounts(count, count);
     for (quorvane::TABSTable* table : {&m_data.lcAdminD, &m_data.EMailTable, &m_data.PatScanDB, &m_data.WordTAB})
         table->Open();
     OpenPickListQueries();
@@ -217,12 +257,12 @@ void ApplicationShell::RollSequenceDay() {
 void ApplicationShell::RestoreDesktop() {
     if (m_values.restoreSet != kRestoreYes) return;
     m_values.saveDesktop = true;
-    Call(m_hooks.setSaveDesktop, true);
+    Window().SetSaveDesktop(true);
     if (std::optional<int> lines = ShowFieldsLineCount(m_values.showFields)) {
         m_values.gridLinesCount = *lines;
-        Call(m_hooks.setGridLines, *lines);
+        Views().ShowGridLines(*lines);
     }
-    if (m_values.currentFilterCategory != -1) Call(m_hooks.applyFilterCategory);
+    if (m_values.currentFilterCategory != -1) Views().ApplyFilterCategory();
     ApplyRecordOrder(m_data.RegisterTable, m_values.currentOrderCode);
 }
 
@@ -264,7 +304,7 @@ void ApplicationShell::OpenPickListQueries() {
         query->Close();
         query->Open();
     }
-    Call(m_hooks.refreshPickLists);
+    Views().RefreshPickLists();
 }
 
 std::string ApplicationShell::ParseDateText(const std::string& text) {
@@ -305,44 +345,25 @@ void ApplicationShell::WriteDesktopSettings() {
     row.Close();
 }
 
-void ApplicationShell::LeaveTab(MainTab tab) {
+void ApplicationShell::LeaveTab(ShellTab& tab) {
     try {
-        if (tab == MainTab::kAdmin) Call(m_hooks.showAdminFields, false);
-        if (tab == MainTab::kDetail) {
-            quorvane::TDataSetState state = m_data.RegisterTable.State();
-            if (state == quorvane::dsEdit || state == quorvane::dsInsert) m_data.RegisterTable.Post();
-        }
+        tab.Leave();
     } catch (const std::exception& error) {
         ShowError(error);
     }
 }
 
 void ApplicationShell::EnterTabControl() {
-    Call(m_hooks.showAdminFields, false);
+    Window().ShowAdminFields(false);
 }
 
-bool ApplicationShell::EnterTab(MainTab tab) {
+bool ApplicationShell::EnterTab(ShellTab& tab) {
     try {
-        Call(m_hooks.showAdminFields, false);
-        m_data.TempDatabase.Close();
-        Call(m_hooks.setLibraryButtonsEnabled, false);
-        if (tab != MainTab::kAdmin && m_values.adminUnlocked) ReturnFromAdmin();
-        if (tab == MainTab::kDetail) {
-            std::string tag = "[CHECK " + Upper(m_values.todayDateCode) + " NEGATIVE]";
-            Call(m_hooks.fillDetailDefaults, quorvane::FormatShortDate(m_clock.Today()), tag);
-        }
+        for (ShellTab* each : m_tabs) each->TabChanging();
+        // The administrative session lasts until another tab is entered.
+        if (&tab != m_adminTab.get() && m_values.adminUnlocked) ReturnFromAdmin();
         m_values.adminUnlocked = false;
-        if (tab == MainTab::kAdmin) {
-            if (!AskPassword(PromptLine::kAdministrative + m_values.programFolder)) return false;
-            if (m_values.lastEnteredPassword == m_values.programPassword) UnlockAdmin();
-        }
-        if (tab == MainTab::kLibraryEx) {
-            m_data.RegisterTable.SetFiltered(false);
-            Call(m_hooks.refreshPickLists);
-            m_data.LibraryData.Close();
-            m_data.LibList.Open();
-            Call(m_hooks.enterLibraryTab);
-        }
+        return tab.Enter();
     } catch (const std::exception& error) {
         ShowError(error);
     }
@@ -384,7 +405,7 @@ void ApplicationShell::UnlockAdmin() {
         query->Close();
         query->Open();
     }
-    Call(m_hooks.showAdminFields, true);
+    Window().ShowAdminFields(true);
 }
 
 }  // namespace hadr

@@ -3,6 +3,12 @@
 // run-time values (RunTimeValues.h) and works on the data module's components; it talks to the user
 // only through UserInterface and learns the date and machine only through Clock and Platform.
 //
+// What it shows and the steps other rooms own reach it through typed interfaces, attached once before
+// start-up (Attach): the main window's display (ShellWindow.h), the register views' steps
+// (views/RegisterViewSteps.h) and the tabs in order (core/ShellTab.h), the Admin tab's steps being the
+// shell's own (AdminSteps). A tab change runs every tab's TabChanging, leaves the administrative
+// session when another tab is entered, and then the entered tab's Enter.
+//
 // Start-up has three ordinary outcomes (no configuration, bad configuration, normal) and two others:
 // the user ended the application at a prompt or the challenge (kEnded: the caller quits at once), or an
 // engine error stopped start-up (kStopped: the error text was shown; the window opens with what was
@@ -13,15 +19,19 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "app/ShellHooks.h"
+#include "app/ShellWindow.h"
 #include "core/Clock.h"
 #include "core/Platform.h"
 #include "core/RunTimeValues.h"
+#include "core/ShellTab.h"
 #include "core/UserInterface.h"
 #include "register/DataModule.h"
+#include "views/RegisterViewSteps.h"
 
 namespace hadr {
 
@@ -35,17 +45,24 @@ inline constexpr const char* kLibraryTemplateFileName = "LedgroDLIBRARY.abs";
 
 enum class StartupOutcome { kNoConfiguration, kBadConfiguration, kNormal, kEnded, kStopped };
 
-// The tabs of the main window, by index.
-enum class MainTab { kServices = 0, kDetail = 1, kAdmin = 2, kLibraryEx = 3 };
-
 class ApplicationShell {
 public:
     ApplicationShell(TDataModule1& data, UserInterface& ui, const Clock& clock, const Platform& platform);
+    ~ApplicationShell();
+
+    // The main window's display, the register views' steps and the main window's tabs in order (the
+    // Admin tab's being AdminSteps()); none is owned, all must outlive the shell or be replaced by the
+    // next Attach. Start-up, exit and the tab steps throw std::logic_error before the first Attach.
+    void Attach(ShellWindow& window, RegisterViewSteps& views, std::vector<ShellTab*> tabs);
+    // The Admin tab's steps: hide the administrative fields on every tab change and on leaving; on
+    // entering, the administrative prompt, which unlocks the tab for the program password.
+    ShellTab& AdminSteps();
 
     RunTimeValues& Values() { return m_values; }
     const RunTimeValues& Values() const { return m_values; }
-    ShellHooks& Hooks() { return m_hooks; }
     TDataModule1& Data() { return m_data; }
+    UserInterface& UI() { return m_ui; }
+    const Clock& GetClock() const { return m_clock; }
 
     StartupOutcome RunStartup();
     StartupOutcome Outcome() const { return m_outcome; }
@@ -54,10 +71,11 @@ public:
     // the configuration store and logs the stop. False when an engine error stopped it (shown).
     bool RunExit();
 
-    // Tab handlers of the main window.
-    void LeaveTab(MainTab tab);
-    // False when the user ended the application at the administrative prompt.
-    bool EnterTab(MainTab tab);
+    // Tab handlers of the main window; engine errors are shown. False when the user ended the
+    // application at a prompt of the entered tab.
+    void LeaveTab(ShellTab& tab);
+    bool EnterTab(ShellTab& tab);
+    // Entering the tab control itself (its focus) hides the administrative fields.
     void EnterTabControl();
 
     // Appends an event to the activity log at the log path. Throws std::system_error.
@@ -69,6 +87,10 @@ public:
     void OpenPickListQueries();
 
 private:
+    class AdminTab;
+
+    ShellWindow& Window() const;
+    RegisterViewSteps& Views() const;
     StartupOutcome Startup();
     StartupOutcome NormalPath();
     StartupOutcome BadConfigurationPath();
@@ -91,7 +113,10 @@ private:
     const Clock& m_clock;
     const Platform& m_platform;
     RunTimeValues m_values;
-    ShellHooks m_hooks;
+    ShellWindow* m_window = nullptr;
+    RegisterViewSteps* m_views = nullptr;
+    std::vector<ShellTab*> m_tabs;
+    std::unique_ptr<AdminTab> m_adminTab;
     StartupOutcome m_outcome = StartupOutcome::kNoConfiguration;
     // The password that opened the configuration store; the exit and the Admin tab open it with this,
     // not with the data password the connection carries meanwhile.

@@ -57,6 +57,22 @@ private:
     std::string m_password;
 };
 
+// The start-up shows nothing here: no window, no grid, no pick lists.
+class BenchWindow : public ShellWindow {
+public:
+    void ShowIdentity(const std::string&, const std::string&, const std::string&) override {}
+    void ShowCounts(int, int) override {}
+    void SetSaveDesktop(bool) override {}
+    void ShowAdminFields(bool) override {}
+};
+
+class BenchViews : public RegisterViewSteps {
+public:
+    void ShowGridLines(int) override {}
+    void ApplyFilterCategory() override {}
+    void RefreshPickLists() override {}
+};
+
 void AdmitMachine(const std::string& storePath, const std::string& password) {
     quorvane::TABSDatabase database;
     database.SetDatabaseName("BenchSettings");
@@ -79,8 +95,11 @@ StartupFigures RunOnce(const std::string& folder, const std::string& password, i
     BenchPlatform platform(folder);
     StartupFigures figures;
     Stopwatch start;
+    BenchWindow window;
+    BenchViews views;
     TDataModule1 data;
     ApplicationShell shell(data, ui, clock, platform);
+    shell.Attach(window, views, {});
     if (shell.RunStartup() != StartupOutcome::kNormal) throw std::runtime_error("start-up did not reach the register");
     figures.startSeconds = start.Seconds();
 

@@ -64,13 +64,7 @@ TEST_F(StartupTest, WithoutConfigurationStoreNothingOpensAndNoPromptIsShown) {
 
 TEST_F(StartupTest, NormalStartOpensEveryStoreAndSetsTheRunTimeValues) {
     InstallHere(5);
-    std::string identity;
-    int total = -1, work = -1;
     ApplicationShell& shell = NewShell();
-    shell.Hooks().showIdentity = [&](const std::string& u, const std::string& c, const std::string& m) {
-        identity = u + "|" + c + "|" + m;
-    };
-    shell.Hooks().showCounts = [&](int t, int w) { total = t, work = w; };
     m_ui.AnswerNextPrompt(kAppPassword);
     ASSERT_EQ(shell.RunStartup(), StartupOutcome::kNormal) << ::testing::PrintToString(m_ui.Messages());
 
@@ -90,9 +84,10 @@ TEST_F(StartupTest, NormalStartOpensEveryStoreAndSetsTheRunTimeValues) {
     EXPECT_EQ(v.todayDateCode, "24Feb08");
     EXPECT_EQ(v.monthName, "February");
     EXPECT_EQ(v.compactDate, "02242008");
-    EXPECT_EQ(identity, "analyst|WORKSTATION7|1A2B-3C4D");
-    EXPECT_EQ(total, 5);
-    EXPECT_EQ(work, 5);
+    EXPECT_EQ(m_parts->window.identity, "analyst|WORKSTATION7|1A2B-3C4D");
+    EXPECT_EQ(m_parts->window.totalCount, 5);
+    EXPECT_EQ(m_parts->window.workCount, 5);
+    EXPECT_EQ(m_parts->views.pickListsRefreshed, 1);
 
     for (quorvane::TABSDatabase* db : {&m_data->RegisterData, &m_data->ExternalDict})
         EXPECT_TRUE(db->Connected()) << db->Name();
@@ -262,7 +257,7 @@ TEST_F(StartupTest, MachineCheckRunsOnTheConfigurationRow) {
     // The next prompt shows the list as last read.
     m_ui.AnswerNextPrompt("wrong");
     m_ui.AnswerNextPrompt("also wrong");
-    m_shell->EnterTab(MainTab::kAdmin);
+    m_shell->EnterTab(m_parts->admin);
     EXPECT_EQ(m_ui.Prompts().back().machinesList, "1A2B-3C4D1|");
 }
 
@@ -305,17 +300,13 @@ TEST_P(ShowFieldsStartupTest, RestoresGridLinesOnlyFromALeadingCountBeforeASemic
     InstallHere();
     SetSetting("RestoreSet", c.restoreSet);
     SetSetting("SHOWFIELDS", c.showFields);
-    int shownLines = 0;
-    bool ticked = false;
     ApplicationShell& shell = NewShell();
-    shell.Hooks().setGridLines = [&](int lines) { shownLines = lines; };
-    shell.Hooks().setSaveDesktop = [&](bool t) { ticked = t; };
     m_ui.AnswerNextPrompt(kAppPassword);
     ASSERT_EQ(shell.RunStartup(), StartupOutcome::kNormal);
-    EXPECT_EQ(shownLines, c.expectedLines);
+    EXPECT_EQ(m_parts->views.gridLines, c.expectedLines == 0 ? std::vector<int>{} : std::vector<int>{c.expectedLines});
     EXPECT_EQ(shell.Values().gridLinesCount, c.expectedLines == 0 ? 1 : c.expectedLines);
     EXPECT_EQ(shell.Values().saveDesktop, c.saveDesktop);
-    EXPECT_EQ(ticked, c.saveDesktop);
+    EXPECT_EQ(m_parts->window.saveDesktop, c.saveDesktop ? std::vector<bool>{true} : std::vector<bool>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -341,7 +332,7 @@ TEST_F(StartupTest, OrderIsReferDateAfterStartWhateverOrderrecHeld) {
             });
             std::vector<std::string> indexesSeen;
             ApplicationShell& shell = NewShell();
-            shell.Hooks().applyFilterCategory = [&] { indexesSeen.push_back(m_data->RegisterTable.IndexName()); };
+            m_parts->views.onApplyFilterCategory = [&] { indexesSeen.push_back(m_data->RegisterTable.IndexName()); };
             m_ui.AnswerNextPrompt(kAppPassword);
             ASSERT_EQ(shell.RunStartup(), StartupOutcome::kNormal);
             EXPECT_EQ(shell.Values().currentOrderCode, 2);
@@ -358,12 +349,10 @@ TEST_F(StartupTest, SavedFilterCategoryMinusOneIsNotReapplied) {
     InstallHere();
     SetSetting("RestoreSet", "YES");
     EditSettings(ConfigPath(), kAppPassword, [](TABSTable& row) { row.FieldByName("FILTERCAT").SetAsInteger(-1); });
-    int applied = 0;
     ApplicationShell& shell = NewShell();
-    shell.Hooks().applyFilterCategory = [&] { ++applied; };
     m_ui.AnswerNextPrompt(kAppPassword);
     ASSERT_EQ(shell.RunStartup(), StartupOutcome::kNormal);
-    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(m_parts->views.filtersApplied, 0);
     EXPECT_EQ(shell.Values().currentFilterCategory, -1);
 }
 
@@ -426,7 +415,7 @@ TEST_F(StartupTest, LeavingDetailPostsTheEditedRecord) {
     int recno = reg.FieldByName("RECNO").AsInteger();
     reg.Edit();
     reg.FieldByName("REFERSUB").SetAsString("edited on the Detail tab");
-    m_shell->LeaveTab(MainTab::kDetail);
+    m_shell->LeaveTab(m_parts->detail);
     EXPECT_EQ(reg.State(), quorvane::dsBrowse);
     ASSERT_TRUE(reg.Locate("RECNO", {quorvane::Value::Integer(recno)}));
     EXPECT_EQ(reg.FieldByName("REFERSUB").AsString(), "edited on the Detail tab");
@@ -435,36 +424,34 @@ TEST_F(StartupTest, LeavingDetailPostsTheEditedRecord) {
 TEST_F(StartupTest, EnteringDetailFillsTheDefaults) {
     InstallHere();
     ASSERT_EQ(StartWithPassword(), StartupOutcome::kNormal);
-    std::string endDate, tag;
-    m_shell->Hooks().fillDetailDefaults = [&](const std::string& e, const std::string& t) { endDate = e, tag = t; };
-    EXPECT_TRUE(m_shell->EnterTab(MainTab::kDetail));
-    EXPECT_EQ(endDate, "2/24/2008");
-    EXPECT_EQ(tag, "[CHECK 24FEB08 NEGATIVE]");
+    EXPECT_TRUE(m_shell->EnterTab(m_parts->detail));
+    EXPECT_EQ(m_parts->detailDefaults.endDate, "2/24/2008");
+    EXPECT_EQ(m_parts->detailDefaults.dispositionTag, "[CHECK 24FEB08 NEGATIVE]");
 }
 
 TEST_F(StartupTest, AdminTabUnlocksOnTheExactProgramPasswordAndReturnsToTheDataStore) {
     InstallHere(3);
     ASSERT_EQ(StartWithPassword(), StartupOutcome::kNormal);
-    std::vector<bool> adminShown;
-    m_shell->Hooks().showAdminFields = [&](bool shown) { adminShown.push_back(shown); };
+    const std::vector<bool>& adminShown = m_parts->window.adminFieldsShown;
 
     m_ui.AnswerNextPrompt("demo-pass1");
-    EXPECT_TRUE(m_shell->EnterTab(MainTab::kAdmin));
+    EXPECT_TRUE(m_shell->EnterTab(m_parts->admin));
     EXPECT_FALSE(m_shell->Values().adminUnlocked);
     EXPECT_EQ(m_ui.PromptLines().back(), "Program Aministrative Password: " + m_programFolder.Path());
     EXPECT_EQ(adminShown, std::vector<bool>{false});
 
     m_ui.AnswerNextPrompt(kAppPassword);
-    EXPECT_TRUE(m_shell->EnterTab(MainTab::kAdmin));
+    EXPECT_TRUE(m_shell->EnterTab(m_parts->admin));
     EXPECT_TRUE(m_shell->Values().adminUnlocked);
-    EXPECT_EQ(adminShown.back(), true);
+    EXPECT_EQ(adminShown, (std::vector<bool>{false, false, true}));
     EXPECT_TRUE(m_data->lcAdminD.Active());
     EXPECT_EQ(m_data->RegisterData.DatabaseFileName(), ConfigPath());
 
-    m_shell->LeaveTab(MainTab::kAdmin);
+    m_shell->LeaveTab(m_parts->admin);
+    EXPECT_EQ(adminShown.back(), false);
     m_shell->Values().dayCounter = 9;
     m_shell->Values().currentOrderCode = 4;
-    EXPECT_TRUE(m_shell->EnterTab(MainTab::kServices));
+    EXPECT_TRUE(m_shell->EnterTab(m_parts->services));
     EXPECT_FALSE(m_shell->Values().adminUnlocked);
     EXPECT_EQ(m_shell->Values().dayCounter, 0);
     EXPECT_EQ(m_shell->Values().currentOrderCode, 2);
@@ -479,26 +466,49 @@ TEST_F(StartupTest, AbortAtTheAdministrativePromptEndsTheApplication) {
     InstallHere();
     ASSERT_EQ(StartWithPassword(), StartupOutcome::kNormal);
     m_ui.AbortNextPrompt();
-    EXPECT_FALSE(m_shell->EnterTab(MainTab::kAdmin));
+    EXPECT_FALSE(m_shell->EnterTab(m_parts->admin));
 }
 
 TEST_F(StartupTest, EnteringLibraryTabSwitchesTheFilterOffAndOpensTheCatalogue) {
     InstallHere(3);
     ASSERT_EQ(StartWithPassword(), StartupOutcome::kNormal);
-    int refreshed = 0;
-    bool libraryButtons = true;
-    m_shell->Hooks().refreshPickLists = [&] { ++refreshed; };
-    m_shell->Hooks().setLibraryButtonsEnabled = [&](bool enabled) { libraryButtons = enabled; };
+    const int refreshedBefore = m_parts->views.pickListsRefreshed;
     m_data->RegisterTable.OnFilterRecord = [](quorvane::TDataSet&, bool& accept) { accept = false; };
     m_data->RegisterTable.SetFiltered(true);
     ASSERT_EQ(m_data->RegisterTable.RecordCount(), 0);
-    EXPECT_TRUE(m_shell->EnterTab(MainTab::kLibraryEx));
+    EXPECT_TRUE(m_shell->EnterTab(m_parts->library));
     EXPECT_FALSE(m_data->RegisterTable.Filtered());
     EXPECT_EQ(m_data->RegisterTable.RecordCount(), 3);
-    EXPECT_EQ(refreshed, 1);
-    EXPECT_FALSE(libraryButtons);
+    EXPECT_EQ(m_parts->views.pickListsRefreshed, refreshedBefore + 1);
+    EXPECT_EQ(m_parts->libraryDisplay.exportButtonsEnabled, std::vector<bool>{false});
     EXPECT_TRUE(m_data->LibList.Active());
     EXPECT_FALSE(m_data->LibraryData.Connected());
+}
+
+// Entering any tab first puts every tab back: the administrative fields hidden, the library being made
+// closed and the export buttons disabled; only then the entered tab's own steps run.
+TEST_F(StartupTest, EveryTabEntryPutsEveryTabBackFirst) {
+    InstallHere(2);
+    ASSERT_EQ(StartWithPassword(), StartupOutcome::kNormal);
+    m_data->TempDatabase.SetDatabaseFileName(m_programFolder.File("LedgroDLIBRARY.abs"));
+    m_data->TempDatabase.SetPassword(kAppPassword);
+    m_data->TempDatabase.Open();
+    for (ShellTab* tab : {static_cast<ShellTab*>(&m_parts->services), static_cast<ShellTab*>(&m_parts->detail)}) {
+        m_parts->window.adminFieldsShown.clear();
+        m_parts->libraryDisplay.exportButtonsEnabled.clear();
+        EXPECT_TRUE(m_shell->EnterTab(*tab));
+        EXPECT_EQ(m_parts->window.adminFieldsShown, std::vector<bool>{false});
+        EXPECT_EQ(m_parts->libraryDisplay.exportButtonsEnabled, std::vector<bool>{false});
+        EXPECT_FALSE(m_data->TempDatabase.Connected());
+    }
+    EXPECT_TRUE(m_ui.Messages().empty()) << ::testing::PrintToString(m_ui.Messages());
+}
+
+TEST_F(StartupTest, AShellWithoutItsWindowRefusesToStart) {
+    TDataModule1 data;
+    ApplicationShell shell(data, m_ui, m_clock, m_platform);
+    EXPECT_THROW(shell.RunStartup(), std::logic_error);
+    EXPECT_TRUE(m_ui.Prompts().empty());
 }
 
 TEST_F(StartupTest, ExitAfterAWrongPasswordWritesNothing) {
@@ -516,9 +526,9 @@ TEST_F(StartupTest, AdminRoundTripInBadConfigurationStaysOnTheConfigurationStore
     SetSetting("EDBLocation", "");
     ASSERT_EQ(StartWithPassword(), StartupOutcome::kBadConfiguration);
     m_ui.AnswerNextPrompt(kAppPassword);
-    EXPECT_TRUE(m_shell->EnterTab(MainTab::kAdmin));
+    EXPECT_TRUE(m_shell->EnterTab(m_parts->admin));
     EXPECT_TRUE(m_shell->Values().adminUnlocked);
-    EXPECT_TRUE(m_shell->EnterTab(MainTab::kServices));
+    EXPECT_TRUE(m_shell->EnterTab(m_parts->services));
     EXPECT_EQ(m_ui.Messages().size(), 1u) << ::testing::PrintToString(m_ui.Messages());
     EXPECT_EQ(m_data->RegisterData.DatabaseFileName(), ConfigPath());
     EXPECT_EQ(m_data->RegisterTable.RecordCount(), 2);

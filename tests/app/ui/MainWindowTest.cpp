@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -117,6 +118,10 @@ TEST_F(MainWindowTest, StartUpShowsTheIdentityTheCountsAndTheGridWithoutReadingI
     QStringList captions;
     for (int i = 0; i < tabs.count(); ++i) captions << tabs.tabText(i);
     EXPECT_EQ(captions, QStringList({"Services", "Detail", "Admin", "Library EX"}));
+    // The tabs' menus sit between the window's own File and Help.
+    QStringList menus;
+    for (QAction* menu : window.menuBar()->actions()) menus << menu->text();
+    EXPECT_EQ(menus, QStringList({"&File", "&View", "&Help"}));
 
     QTableView& grid = Find<QTableView>("XDBGrid1");
     EXPECT_EQ(grid.model()->rowCount(), kSamples);

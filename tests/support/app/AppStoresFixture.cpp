@@ -64,11 +64,13 @@ ApplicationShell& AppStoresFixture::NewShell() {
     DropShell();
     m_data = std::make_unique<TDataModule1>();
     m_shell = std::make_unique<ApplicationShell>(*m_data, m_ui, m_clock, m_platform);
+    m_parts = std::make_unique<ShellDoubles>(*m_shell);
     return *m_shell;
 }
 
 void AppStoresFixture::DropShell() {
     m_shell.reset();
+    m_parts.reset();
     m_data.reset();
 }
 

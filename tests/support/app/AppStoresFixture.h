@@ -12,6 +12,7 @@
 #include "app/Startup.h"
 #include "register/DataModule.h"
 #include "store/components/TABSTable.h"
+#include "tests/support/app/ShellDoubles.h"
 #include "tests/support/core/ScriptedUserInterface.h"
 #include "tests/support/core/TestDoubles.h"
 #include "tests/support/store/TempDir.h"
@@ -36,7 +37,8 @@ protected:
     // Lets the fixed platform's machine pass the machine check of `storePath`.
     void AdmitMachine(const std::string& storePath, const std::string& password);
 
-    // A fresh data module and shell over the fixture's interface, clock and platform (the old ones go).
+    // A fresh data module and shell over the fixture's interface, clock and platform (the old ones go),
+    // with the recording doubles attached (m_parts); a main window made over it attaches its own.
     ApplicationShell& NewShell();
     void DropShell();
     std::string ConfigPath() const { return m_programFolder.File("LedgroD.abs"); }
@@ -47,6 +49,7 @@ protected:
     FixedPlatform m_platform;
     std::unique_ptr<TDataModule1> m_data;
     std::unique_ptr<ApplicationShell> m_shell;
+    std::unique_ptr<ShellDoubles> m_parts;
 };
 
 }  // namespace hadr::test

@@ -1,0 +1,18 @@
+// The steps of the register's views that the shell and other rooms run at start-up and on entering tabs
+// (implemented by the Services tab, views/ui/ServicesTab.h, which holds the register grid).
+#pragma once
+
+namespace hadr {
+
+class RegisterViewSteps {
+public:
+    virtual ~RegisterViewSteps() = default;
+    // Text rows per register grid line (1, 2 or 6); GridLinesCount is kept by the caller.
+    virtual void ShowGridLines(int lines) = 0;
+    // Re-applies CurrentFilterCategory to the register.
+    virtual void ApplyFilterCategory() = 0;
+    // Refills the pick lists from their queries.
+    virtual void RefreshPickLists() = 0;
+};
+
+}  // namespace hadr
