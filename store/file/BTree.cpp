@@ -424,10 +424,12 @@ void BTree::Drop() {
 uint64_t BTree::Count() {
     PageRef page = EdgeLeaf(false);
     uint64_t count = 0;
-    for (;;) {
+    for (uint32_t links = 0;; ++links) {
         BTreePage leaf(*page);
         count += leaf.Count();
         if (leaf.Next() == BTreePage::kNoPage) return count;
+        // More links than pages: the level's links run in a circle.
+        if (links >= m_pages.PageCount()) ThrowIntegrity(leaf.Number(), 0);
         page = Load(static_cast<uint32_t>(leaf.Next()));
     }
 }

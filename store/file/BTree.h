@@ -109,12 +109,17 @@ public:
         bool Invalidate();
         bool StepForward();
         bool StepBack();
+        // Counts a link followed to pageNo. A walk in one direction meets each page of a level once,
+        // so more links than the file has pages run in a circle: kIndexIntegrity.
+        void CountLink(bool forward, uint32_t pageNo);
         BTree& m_tree;
         bool m_valid = false;
         PageRef m_page;
         uint16_t m_entry = 0;
         uint64_t m_version = 0;
         std::vector<uint8_t> m_key, m_value;  // copy of the current entry, to re-seek after changes
+        uint32_t m_links = 0;                 // links followed in one direction since the last positioning
+        bool m_forward = true;
     };
 
 private:

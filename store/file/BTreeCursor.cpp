@@ -33,6 +33,7 @@ bool BTree::Cursor::Invalidate() {
 }
 
 bool BTree::Cursor::First() {
+    m_links = 0;
     PageRef leaf = m_tree.EdgeLeaf(false);
     // Only an empty root leaf has no entries: every other page keeps at least one.
     if (BTreePage(*leaf).Count() == 0) return Invalidate();
@@ -40,6 +41,7 @@ bool BTree::Cursor::First() {
 }
 
 bool BTree::Cursor::Last() {
+    m_links = 0;
     PageRef leaf = m_tree.EdgeLeaf(true);
     uint16_t count = BTreePage(*leaf).Count();
     if (count == 0) return Invalidate();
@@ -47,6 +49,7 @@ bool BTree::Cursor::Last() {
 }
 
 bool BTree::Cursor::Seek(const uint8_t* key, const uint8_t* value) {
+    m_links = 0;
     uint16_t entry = 0;
     PageRef page = m_tree.SeekEntry(key, value, entry);
     if (!page) return Invalidate();
@@ -54,6 +57,7 @@ bool BTree::Cursor::Seek(const uint8_t* key, const uint8_t* value) {
 }
 
 PageRef BTree::Cursor::Reseek(uint16_t& entry, bool& exact) {
+    m_links = 0;
     PageRef page = m_tree.SeekEntry(m_key.data(), m_value.data(), entry);
     exact = false;
     if (page) {
@@ -90,10 +94,19 @@ bool BTree::Cursor::Prior() {
     return StepBack();
 }
 
+void BTree::Cursor::CountLink(bool forward, uint32_t pageNo) {
+    if (forward != m_forward) {
+        m_forward = forward;
+        m_links = 0;
+    }
+    if (++m_links > m_tree.m_pages.PageCount()) m_tree.ThrowIntegrity(pageNo, 0);
+}
+
 bool BTree::Cursor::StepForward() {
     BTreePage leaf(*m_page);
     if (m_entry + 1u < leaf.Count()) return SetPosition(m_page, m_entry + 1);
     for (int32_t next = leaf.Next(); next != BTreePage::kNoPage;) {
+        CountLink(true, static_cast<uint32_t>(next));
         PageRef page = m_tree.Load(static_cast<uint32_t>(next));
         BTreePage following(*page);
         if (following.Count() > 0) return SetPosition(page, 0);
@@ -105,6 +118,7 @@ bool BTree::Cursor::StepForward() {
 bool BTree::Cursor::StepBack() {
     if (m_entry > 0) return SetPosition(m_page, m_entry - 1);
     for (int32_t prev = BTreePage(*m_page).Prev(); prev != BTreePage::kNoPage;) {
+        CountLink(false, static_cast<uint32_t>(prev));
         PageRef page = m_tree.Load(static_cast<uint32_t>(prev));
         BTreePage preceding(*page);
         if (preceding.Count() > 0) return SetPosition(page, preceding.Count() - 1);

@@ -226,6 +226,8 @@ std::vector<uint32_t> BlobPages::OwnChain(uint32_t firstPage) {
     uint64_t room = dataSize - kCountSize - BlobEntryHeader::kSize;
     uint64_t pagesNeeded = 1;
     if (header.storedLength > room) pagesNeeded += (header.storedLength - room + dataSize - 1) / dataSize;
+    // A damaged length must not send the walk round a cycle of pages for longer than the file is.
+    if (pagesNeeded > m_pages.PageCount()) ThrowNotFound();
     chain.push_back(firstPage);
     int32_t next = first->NextPage();
     while (next >= 0 && chain.size() < pagesNeeded) {

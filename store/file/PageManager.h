@@ -90,7 +90,7 @@ public:
     // Header facts.
     uint32_t PageSize() const override;
     uint16_t ExtentPageCount() const;
-    uint32_t PageCount() const;
+    uint32_t PageCount() const override;
     int32_t LastUsedPage() const;
     uint32_t CommitCounter() const;
     uint8_t StateByte() const;

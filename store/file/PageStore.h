@@ -17,6 +17,9 @@ public:
 
     virtual uint32_t PageSize() const = 0;
     uint32_t DataSize() const { return PageSize() - kPageHeaderSize; }
+    // Pages the file has: no walk over linked pages of a sound store takes more steps than this, so a
+    // walk that does has met a cycle of a damaged store and stops with its damage error.
+    virtual uint32_t PageCount() const = 0;
 
     // The page, read and decrypted if it is not cached. "Invalid PageNo = %d" for -1,
     // "Page: %d cannot be addressed. TotalPageCount=%d" past the end, 30446 on a checksum mismatch.

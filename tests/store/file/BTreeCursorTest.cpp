@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "store/common/Errors.h"
 #include "tests/store/file/BTreeTestSupport.h"
 
 namespace quorvane::test {
@@ -183,6 +184,69 @@ TEST(BTreeCursorRollback, CursorFollowsTheTreeAfterChangesWereDropped) {
     fixture.tree.MarkChanged();
     ASSERT_TRUE(cursor.Prior());
     EXPECT_EQ(At(cursor), P(151, 1));
+}
+
+// The leaves from the first to the last, by their next links.
+std::vector<uint32_t> LeavesInOrder(TreeFixture& fixture) {
+    std::vector<uint32_t> leaves;
+    PageRef page = fixture.store.ReadPage(fixture.root);
+    while (!BTreePage(*page).IsLeaf())
+        page = fixture.store.ReadPage(BTreePage(*page).Child(0, fixture.tree.KeyLength()));
+    for (;;) {
+        leaves.push_back(page->number);
+        const int32_t next = BTreePage(*page).Next();
+        if (next == BTreePage::kNoPage) return leaves;
+        page = fixture.store.ReadPage(static_cast<uint32_t>(next));
+    }
+}
+
+// Runs the walk, which must stop with kIndexIntegrity; the steps it took in `steps`.
+void ExpectWalkStops(const std::function<bool(long&)>& walk) {
+    long steps = 0;
+    try {
+        while (walk(steps)) {
+            ASSERT_LT(++steps, 1000000) << "the walk does not end";
+        }
+        ADD_FAILURE() << "the walk ended after " << steps << " steps without an error";
+    } catch (const EABSException& e) {
+        EXPECT_EQ(e.NativeCode(), native::kIndexIntegrity) << e.what();
+    }
+}
+
+// A damaged level whose links run in a circle: every walk along it stops with the damage error once
+// it has followed more links than the store has pages, instead of going round for ever.
+TEST_F(BTreeCursorTest, AWalkRoundACircleOfLinksStopsWithTheDamageError) {
+    const std::vector<uint32_t> leaves = LeavesInOrder(fixture);
+    ASSERT_GE(leaves.size(), 4u);
+    const uint32_t a = leaves[1], b = leaves[2];
+    const auto link = [&](uint32_t page, bool next, uint32_t to) {
+        PageRef ref = fixture.store.ReadPage(page);
+        BTreePage view(*ref);
+        next ? view.SetNext(static_cast<int32_t>(to)) : view.SetPrev(static_cast<int32_t>(to));
+        fixture.store.MarkDirty(ref);
+    };
+    // Backwards: the page before a is b again.
+    link(a, false, b);
+    BTree::Cursor backward(fixture.tree);
+    ExpectWalkStops([&](long& steps) { return steps == 0 ? backward.Last() : backward.Prior(); });
+    // Forwards: the page after b is a again.
+    link(a, false, leaves[0]);
+    link(b, true, a);
+    BTree::Cursor forward(fixture.tree);
+    ExpectWalkStops([&](long& steps) { return steps == 0 ? forward.First() : forward.Next(); });
+    ExpectWalkStops([&](long&) {
+        fixture.tree.Count();
+        return false;
+    });
+    // Back and forth over the sound link between the first two leaves, as a grid scrolls, goes on as
+    // long as it likes.
+    BTree::Cursor scroller(fixture.tree);
+    const uint8_t* firstOfA = BTreePage(*fixture.store.ReadPage(a)).Entry(0, fixture.tree.KeyLength() + 2);
+    ASSERT_TRUE(scroller.Seek(firstOfA, firstOfA + fixture.tree.KeyLength()));
+    for (int round = 0; round < 3 * static_cast<int>(fixture.store.PageCount()); ++round) {
+        ASSERT_TRUE(scroller.Prior());
+        ASSERT_TRUE(scroller.Next());
+    }
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ public:
     size_t LivePageCount() const { return m_pages.size() - m_free.size(); }
     bool IsLive(uint32_t pageNo) const { return pageNo < m_pages.size() && !m_free.count(pageNo); }
     // Pages ever made (the high-water mark of page numbers).
-    uint32_t PageCount() const { return static_cast<uint32_t>(m_pages.size()); }
+    uint32_t PageCount() const override { return static_cast<uint32_t>(m_pages.size()); }
 
 private:
     void RequireLive(uint32_t pageNo) const;
