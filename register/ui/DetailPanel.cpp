@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "store/components/TField.h"
+#include "ui/DataAwareEditors.h"
 #include "ui/QtText.h"
 
 namespace hadr::ui {
@@ -56,23 +56,52 @@ constexpr FieldPlace kPlaces[] = {
 constexpr const char* kTypeList[] = {"Valkyrie",     "CRIMPAT", "Case Support", "NARCINT",
                                      "Surveillance", "DARTS",   "HIDTA",        "DEA"};
 
-const FieldPlace* PlaceOf(const std::string& fieldName) {
-    for (const FieldPlace& place : kPlaces) {
-        if (fieldName == place.fieldName) return &place;
+// An editor for the field, bound to it, with the field name as its object name.
+QWidget* MakeEditor(const FieldPlace& place, DataAwareEditors& editors, QWidget* parent) {
+    QWidget* widget = nullptr;
+    switch (place.kind) {
+        case Kind::kLine:
+        case Kind::kReadOnly: {
+            auto* line = new QLineEdit(parent);
+            line->setReadOnly(place.kind == Kind::kReadOnly);
+            editors.BindLine(line, place.fieldName);
+            widget = line;
+            break;
+        }
+        case Kind::kCheck: {
+            auto* check = new QCheckBox(QString::fromLatin1(place.label), parent);
+            editors.BindCheck(check, place.fieldName);
+            widget = check;
+            break;
+        }
+        case Kind::kType: {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(true);
+            for (const char* type : kTypeList) combo->addItem(QString::fromLatin1(type));
+            editors.BindCombo(combo, place.fieldName);
+            widget = combo;
+            break;
+        }
+        case Kind::kMemo: {
+            auto* memo = new QPlainTextEdit(parent);
+            memo->setMinimumHeight(90);
+            editors.BindMemo(memo, place.fieldName);
+            widget = memo;
+            break;
+        }
     }
-    return nullptr;
+    widget->setObjectName(QString::fromLatin1(place.fieldName));
+    return widget;
 }
 
 }  // namespace
 
-DetailPanel::DetailPanel(QWidget* parent) : QWidget(parent) {
+DetailPanel::DetailPanel(QWidget* parent) : QWidget(parent), m_editors(new DataAwareEditors(this)) {
     setObjectName(QStringLiteral("DetailPanel"));
     Build();
 }
 
-DetailPanel::~DetailPanel() {
-    if (m_dataSet) m_dataSet->RemoveObserver(this);
-}
+DetailPanel::~DetailPanel() = default;
 
 void DetailPanel::Build() {
     auto* outer = new QVBoxLayout(this);
@@ -80,7 +109,7 @@ void DetailPanel::Build() {
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(4);
     for (const FieldPlace& place : kPlaces) {
-        QWidget* editor = MakeEditor(place.fieldName);
+        QWidget* editor = MakeEditor(place, *m_editors, this);
         if (place.kind == Kind::kCheck) {
             grid->addWidget(editor, place.row, place.column, 1, place.columnSpan);
             continue;
@@ -115,154 +144,21 @@ void DetailPanel::Build() {
     outer->addWidget(defaults);
 }
 
-QWidget* DetailPanel::MakeEditor(const std::string& fieldName) {
-    const FieldPlace& place = *PlaceOf(fieldName);
-    Editor editor;
-    QWidget* widget = nullptr;
-    switch (place.kind) {
-        case Kind::kLine:
-        case Kind::kReadOnly: {
-            editor.line = new QLineEdit(this);
-            editor.line->setReadOnly(place.kind == Kind::kReadOnly);
-            connect(editor.line, &QLineEdit::textEdited, this, [this, fieldName] { MarkDirty(fieldName); });
-            connect(editor.line, &QLineEdit::editingFinished, this, [this, fieldName] { Assign(fieldName); });
-            widget = editor.line;
-            break;
-        }
-        case Kind::kCheck:
-            editor.check = new QCheckBox(QString::fromLatin1(place.label), this);
-            connect(editor.check, &QCheckBox::clicked, this, [this, fieldName] {
-                MarkDirty(fieldName);
-                Assign(fieldName);
-            });
-            widget = editor.check;
-            break;
-        case Kind::kType:
-            editor.combo = new QComboBox(this);
-            editor.combo->setEditable(true);
-            for (const char* type : kTypeList) editor.combo->addItem(QString::fromLatin1(type));
-            connect(editor.combo, &QComboBox::currentTextChanged, this, [this, fieldName] {
-                if (m_loading) return;
-                MarkDirty(fieldName);
-                Assign(fieldName);
-            });
-            widget = editor.combo;
-            break;
-        case Kind::kMemo:
-            editor.memo = new QPlainTextEdit(this);
-            editor.memo->setMinimumHeight(90);
-            connect(editor.memo, &QPlainTextEdit::textChanged, this, [this, fieldName] {
-                if (m_loading) return;
-                MarkDirty(fieldName);
-                Assign(fieldName);
-            });
-            widget = editor.memo;
-            break;
-    }
-    widget->setObjectName(QString::fromLatin1(place.fieldName));
-    m_editors[fieldName] = editor;
-    return widget;
+void DetailPanel::SetDataSet(quorvane::TDataSet* dataSet) {
+    m_editors->SetDataSet(dataSet);
 }
 
-void DetailPanel::SetDataSet(quorvane::TDataSet* dataSet) {
-    if (m_dataSet) m_dataSet->RemoveObserver(this);
-    m_dataSet = dataSet;
-    if (m_dataSet) m_dataSet->AddObserver(this);
-    LoadRecord();
+void DetailPanel::SetErrorSink(std::function<void(const std::string&)> sink) {
+    m_editors->SetErrorSink(std::move(sink));
+}
+
+void DetailPanel::CommitEdits() {
+    m_editors->CommitEdits();
 }
 
 void DetailPanel::FillDefaults(const std::string& endDate, const std::string& dispositionTag) {
     m_endDateDefault->setText(ToQt(endDate));
     m_dispositionTag->setText(ToQt(dispositionTag));
-}
-
-void DetailPanel::StateChanged(quorvane::TDataSet&) {
-    if (!m_assigning) LoadRecord();
-}
-
-void DetailPanel::RecordChanged(quorvane::TDataSet&, quorvane::TField*) {
-    if (!m_assigning) LoadRecord();
-}
-
-QString DetailPanel::FieldText(const std::string& fieldName) const {
-    quorvane::TField* field = m_dataSet ? m_dataSet->FindField(fieldName) : nullptr;
-    if (!field || field->IsNull()) return {};
-    return ToQt(field->AsString());
-}
-
-void DetailPanel::LoadRecord() {
-    const bool haveRecord = m_dataSet && m_dataSet->Active() && !m_dataSet->IsEmpty();
-    m_loading = true;
-    for (auto& [fieldName, editor] : m_editors) {
-        editor.dirty = false;
-        quorvane::TField* field = haveRecord ? m_dataSet->FindField(fieldName) : nullptr;
-        QString text;
-        try {
-            text = field ? FieldText(fieldName) : QString();
-            if (editor.check) editor.check->setChecked(field && !field->IsNull() && field->AsBoolean());
-        } catch (const std::exception&) {
-            text.clear();
-        }
-        if (editor.line) editor.line->setText(text);
-        if (editor.combo) editor.combo->setCurrentText(text);
-        if (editor.memo) editor.memo->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        for (QWidget* widget : {static_cast<QWidget*>(editor.line), static_cast<QWidget*>(editor.check),
-                                static_cast<QWidget*>(editor.combo), static_cast<QWidget*>(editor.memo)}) {
-            if (widget) widget->setEnabled(field != nullptr);
-        }
-    }
-    m_loading = false;
-}
-
-// The first keystroke puts the record into edit state, as a data-aware edit does, so that the record
-// is known to be changing even before the text is assigned.
-void DetailPanel::MarkDirty(const std::string& fieldName) {
-    if (m_loading) return;
-    m_editors[fieldName].dirty = true;
-    if (!m_dataSet || !m_dataSet->Active() || m_dataSet->State() != quorvane::dsBrowse) return;
-    m_assigning = true;
-    try {
-        m_dataSet->Edit();
-    } catch (const std::exception& error) {
-        m_assigning = false;
-        if (m_errorSink) m_errorSink(error.what());
-        return;
-    }
-    m_assigning = false;
-}
-
-void DetailPanel::CommitEdits() {
-    for (auto& [fieldName, editor] : m_editors) {
-        if (editor.dirty) Assign(fieldName);
-    }
-}
-
-// Assigning puts the record into edit state first, so that leaving the tab posts it.
-void DetailPanel::Assign(const std::string& fieldName) {
-    Editor& editor = m_editors[fieldName];
-    if (m_loading || !editor.dirty || !m_dataSet || !m_dataSet->Active()) return;
-    editor.dirty = false;
-    quorvane::TField* field = m_dataSet->FindField(fieldName);
-    if (!field) return;
-    m_assigning = true;
-    try {
-        if (m_dataSet->State() == quorvane::dsBrowse) m_dataSet->Edit();
-        if (editor.check) {
-            field->SetAsBoolean(editor.check->isChecked());
-        } else {
-            QString text = editor.line    ? editor.line->text()
-                           : editor.combo ? editor.combo->currentText()
-                                          : editor.memo->toPlainText();
-            if (editor.memo) text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-            field->SetAsString(FromQt(text));
-        }
-    } catch (const std::exception& error) {
-        m_assigning = false;
-        LoadRecord();
-        if (m_errorSink) m_errorSink(error.what());
-        return;
-    }
-    m_assigning = false;
 }
 
 }  // namespace hadr::ui

@@ -21,6 +21,7 @@ using quorvane::test::TempDir;
 
 const int32_t kInstallDay = DayNumberFromCivil(2008, 2, 20);
 const int32_t kToday = DayNumberFromCivil(2008, 2, 24);
+constexpr const char* kWrongPasswordMessage = "Cannot open database because incorrect password - Native error: 30445";
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -110,9 +111,7 @@ TEST_F(StartupTest, AbortAtTheProgramPasswordEndsTheApplication) {
 TEST_F(StartupTest, WrongProgramPasswordStopsWithTheEngineMessage) {
     InstallHere();
     EXPECT_EQ(StartWithPassword("demo-pass1"), StartupOutcome::kStopped);
-    ASSERT_EQ(m_ui.Messages().size(), 1u);
-    EXPECT_NE(m_ui.Messages()[0].find("Cannot open database because incorrect password"), std::string::npos)
-        << m_ui.Messages()[0];
+    EXPECT_EQ(m_ui.Messages(), std::vector<std::string>{kWrongPasswordMessage});
     EXPECT_FALSE(m_data->RegisterData.Connected());
     EXPECT_FALSE(m_data->ExternalDict.Connected());
     EXPECT_FALSE(std::filesystem::exists(m_programFolder.File("HKActHistory.HKL")));
@@ -210,8 +209,8 @@ TEST_F(TwoFolderStartupTest, MissingDictionaryStoreStopsStartUp) {
     m_ui.AnswerNextPrompt(kAppPassword);
     m_ui.AnswerNextPrompt("x");
     EXPECT_EQ(NewShell().RunStartup(), StartupOutcome::kStopped);
-    ASSERT_EQ(m_ui.Messages().size(), 1u);
-    EXPECT_NE(m_ui.Messages()[0].find("does not exist"), std::string::npos) << m_ui.Messages()[0];
+    EXPECT_EQ(m_ui.Messages(), std::vector<std::string>{"ExternalDict: Database file '" +
+                                                        m_dataFolder.File("ExDict.abs") + "' does not exist"});
     EXPECT_TRUE(m_data->RegisterData.Connected());
     EXPECT_FALSE(m_data->RegisterTable.Active());
     EXPECT_FALSE(std::filesystem::exists(m_dataFolder.File("HKActHistory.HKL")));
@@ -515,7 +514,7 @@ TEST_F(StartupTest, ExitAfterAWrongPasswordWritesNothing) {
     InstallHere();
     ASSERT_EQ(StartWithPassword("wrong"), StartupOutcome::kStopped);
     EXPECT_TRUE(m_shell->RunExit());
-    EXPECT_EQ(m_ui.Messages().size(), 1u);  // only the start-up's own
+    EXPECT_EQ(m_ui.Messages(), std::vector<std::string>{kWrongPasswordMessage});  // only the start-up's own
     DropShell();
     EXPECT_EQ(Setting("RestoreSet"), "No");
     EXPECT_FALSE(std::filesystem::exists(m_programFolder.File("HKActHistory.HKL")));
@@ -529,7 +528,7 @@ TEST_F(StartupTest, AdminRoundTripInBadConfigurationStaysOnTheConfigurationStore
     EXPECT_TRUE(m_shell->EnterTab(m_parts->admin));
     EXPECT_TRUE(m_shell->Values().adminUnlocked);
     EXPECT_TRUE(m_shell->EnterTab(m_parts->services));
-    EXPECT_EQ(m_ui.Messages().size(), 1u) << ::testing::PrintToString(m_ui.Messages());
+    EXPECT_EQ(m_ui.Messages(), std::vector<std::string>{kBadConfigurationMessage});
     EXPECT_EQ(m_data->RegisterData.DatabaseFileName(), ConfigPath());
     EXPECT_EQ(m_data->RegisterTable.RecordCount(), 2);
     EXPECT_FALSE(m_data->ExternalDict.Connected());

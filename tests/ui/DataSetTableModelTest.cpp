@@ -1,10 +1,13 @@
 // The grid adapter over a dataset: rows fetched in chunks without disturbing the current record,
 // silence between DisableControls and EnableControls, edits reaching the row on show, and Qt's own
 // model checks across opening, changing and closing the dataset.
+#include <gtest/gtest-spi.h>
+
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include "tests/support/store/ComponentsFixture.h"
+#include "tests/support/ui/FailOnQtWarnings.h"
 #include "tests/support/ui/QtTestApplication.h"
 #include "ui/DataSetTableModel.h"
 
@@ -159,6 +162,7 @@ TEST_F(DataSetTableModelTest, FollowsTheCurrentRecordAndMovesItOnRequest) {
 TEST_F(DataSetTableModelTest, PassesQtModelChecksThroughOpenChangeReorderAndClose) {
     TABSTable& table = People(150);
     DataSetTableModel model;
+    test::FailOnQtWarnings failOnWarnings;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
     model.SetDataSet(&table, {{"Name", {}}, {"Age", {}}, {"Active", {}}});
     model.SetRowNumberColumn(true);
@@ -176,6 +180,30 @@ TEST_F(DataSetTableModelTest, PassesQtModelChecksThroughOpenChangeReorderAndClos
     EXPECT_EQ(model.columnCount(), 4);  // the requested columns stay as titles
     table.Open();
     EXPECT_EQ(model.rowCount(), 150);
+}
+
+// The model checks fail a test: a model answering a check state Qt does not know is caught.
+TEST(ModelCheckTest, ABrokenModelFailsTheTest) {
+    test::TestApplication();
+    class BrokenModel : public QAbstractTableModel {
+    public:
+        int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 2; }
+        int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 1; }
+        QVariant data(const QModelIndex&, int role) const override {
+            return role == Qt::CheckStateRole ? QVariant(5) : QVariant();
+        }
+    };
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        BrokenModel model;
+        test::FailOnQtWarnings failOnWarnings;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    }
+    ASSERT_GE(failures.size(), 1);
+    EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("qt.modeltest"), std::string::npos)
+        << failures.GetTestPartResult(0).message();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "tests/support/core/TestDoubles.h"
+#include "tests/support/ui/FindChild.h"
 #include "tests/support/ui/QtTestApplication.h"
 #include "ui/TAddPassWordForm.h"
 #include "ui/TNewComputer.h"
@@ -34,11 +35,10 @@ TEST_F(PromptWindowsTest, PasswordPromptShowsOnlyPlusSignsAndAnswersWhatWasTyped
     for (const Case& c : cases) {
         TAddPassWordForm form({" Program access PASSWORD: /data", "1A2B-3C4D1|"}, m_platform);
         form.Prepare();
-        auto* field = form.findChild<QLineEdit*>("PasswordEdit");
-        ASSERT_NE(field, nullptr);
+        auto* field = &test::FindChild<QLineEdit>(form, "PasswordEdit");
         QTest::keyClicks(field, c.typed);
         EXPECT_EQ(field->text(), QString(static_cast<int>(strlen(c.typed)), QLatin1Char('+'))) << c.typed;
-        form.findChild<QPushButton*>(c.button)->click();
+        test::FindChild<QPushButton>(form, c.button).click();
         EXPECT_EQ(form.Model().Answer(), c.answer) << c.typed;
     }
 }
@@ -47,9 +47,9 @@ TEST_F(PromptWindowsTest, PasswordPromptShowsItsTextsAndBackspaceRemovesACharact
     TAddPassWordForm form({" Program access PASSWORD: /data", "1A2B-3C4D1|"}, m_platform);
     form.Prepare();
     EXPECT_EQ(form.windowTitle(), "Enter Control Password");
-    EXPECT_EQ(form.findChild<QLineEdit*>("MachinesLine")->text(), "Machine ID: 1A2B-3C4D1|");
-    EXPECT_EQ(form.findChild<QLabel*>("PromptLineLabel")->text(), " Program access PASSWORD: /data");
-    auto* field = form.findChild<QLineEdit*>("PasswordEdit");
+    EXPECT_EQ(test::FindChild<QLineEdit>(form, "MachinesLine").text(), "Machine ID: 1A2B-3C4D1|");
+    EXPECT_EQ(test::FindChild<QLabel>(form, "PromptLineLabel").text(), " Program access PASSWORD: /data");
+    auto* field = &test::FindChild<QLineEdit>(form, "PasswordEdit");
     QTest::keyClicks(field, "abc");
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClick(field, Qt::Key_Return);
@@ -61,7 +61,7 @@ TEST_F(PromptWindowsTest, CapsLockWarningFollowsThePlatformWhenThePromptIsShown)
         m_platform.capsLock = capsLock;
         TAddPassWordForm form({"line", ""}, m_platform);
         form.Prepare();
-        auto* warning = form.findChild<QLabel*>("CapsLockLabel");
+        auto* warning = &test::FindChild<QLabel>(form, "CapsLockLabel");
         EXPECT_EQ(warning->text(), "CAPS lock key is on!");
         EXPECT_EQ(!warning->isHidden(), capsLock);
     }
@@ -71,9 +71,9 @@ TEST_F(PromptWindowsTest, ChallengeAnswersTheTypedTextOnlyForOk) {
     for (const char* button : {"OkButton", "AbortButton"}) {
         TNewComputer window("Name of the first ship?");
         EXPECT_EQ(window.windowTitle(), "Unfamiliar System");
-        EXPECT_EQ(window.findChild<QLineEdit*>("QuestionEdit")->text(), "Name of the first ship?");
-        QTest::keyClicks(window.findChild<QLineEdit*>("AnswerEdit"), "Vega");
-        window.findChild<QPushButton*>(button)->click();
+        EXPECT_EQ(test::FindChild<QLineEdit>(window, "QuestionEdit").text(), "Name of the first ship?");
+        QTest::keyClicks(&test::FindChild<QLineEdit>(window, "AnswerEdit"), "Vega");
+        test::FindChild<QPushButton>(window, button).click();
         EXPECT_EQ(window.Answer(), std::string(button) == "OkButton" ? "Vega" : "") << button;
     }
 }

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "tests/support/core/TestDoubles.h"
+#include "tests/support/ui/FindChild.h"
 #include "tests/support/ui/QtTestApplication.h"
 #include "ui/QtUserInterface.h"
 
@@ -46,20 +47,28 @@ protected:
 
 TEST_F(QtUserInterfaceTest, PasswordPromptAnswersTheTypedTextOrNothingForAbort) {
     WhenModalShows([](QWidget& prompt) {
-        QTest::keyClicks(prompt.findChild<QLineEdit*>("PasswordEdit"), "Secret 1");
-        prompt.findChild<QPushButton*>("OkButton")->click();
+        auto* field = test::FindChildOrClose<QLineEdit>(prompt, "PasswordEdit");
+        auto* ok = field ? test::FindChildOrClose<QPushButton>(prompt, "OkButton") : nullptr;
+        if (!ok) return;
+        QTest::keyClicks(field, "Secret 1");
+        ok->click();
     });
     EXPECT_EQ(m_ui.AskPassword({" Program access PASSWORD: /data", ""}), "Secret 1");
     EXPECT_EQ(m_seenTitle, "Enter Control Password");
 
-    WhenModalShows([](QWidget& prompt) { prompt.findChild<QPushButton*>("AbortButton")->click(); });
+    WhenModalShows([](QWidget& prompt) {
+        if (auto* abort = test::FindChildOrClose<QPushButton>(prompt, "AbortButton")) abort->click();
+    });
     EXPECT_EQ(m_ui.AskPassword({" Program access PASSWORD: /data", ""}), std::nullopt);
 }
 
 TEST_F(QtUserInterfaceTest, ChallengeAnswersTheTypedText) {
     WhenModalShows([](QWidget& window) {
-        QTest::keyClicks(window.findChild<QLineEdit*>("AnswerEdit"), "blue");
-        window.findChild<QPushButton*>("OkButton")->click();
+        auto* answer = test::FindChildOrClose<QLineEdit>(window, "AnswerEdit");
+        auto* ok = answer ? test::FindChildOrClose<QPushButton>(window, "OkButton") : nullptr;
+        if (!ok) return;
+        QTest::keyClicks(answer, "blue");
+        ok->click();
     });
     EXPECT_EQ(m_ui.AskChallenge("Colour?"), "blue");
     EXPECT_EQ(m_seenTitle, "Unfamiliar System");

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/ui/TAboutProgram.h"
+#include "tests/support/ui/FindChild.h"
 #include "tests/support/ui/QtTestApplication.h"
 
 namespace hadr::ui {
@@ -27,7 +28,7 @@ TEST_F(AboutWindowTest, AboutWindowFadesInAndFadesOutBeforeClosing) {
     }
     EXPECT_EQ(fadeIn, (std::vector<int>{25, 50, 75, 100, 125, 150, 175, 200, 225, 250}));
 
-    about.findChild<QPushButton*>("OKButton")->click();
+    test::FindChild<QPushButton>(about, "OKButton").click();
     EXPECT_EQ(about.Opacity(), 255);
     EXPECT_TRUE(about.isVisible());
     std::vector<int> fadeOut;

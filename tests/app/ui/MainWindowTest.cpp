@@ -26,6 +26,7 @@
 #include "store/components/TABSDatabase.h"
 #include "store/components/TABSTable.h"
 #include "tests/support/app/AppStoresFixture.h"
+#include "tests/support/ui/FindChild.h"
 #include "tests/support/ui/QtTestApplication.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/TAddPassWordForm.h"
@@ -75,9 +76,7 @@ protected:
 
     template <typename T>
     T& Find(const char* name) {
-        T* widget = m_window->findChild<T*>(QLatin1String(name));
-        if (!widget) ADD_FAILURE() << "no widget named " << name;
-        return *widget;
+        return test::FindChild<T>(*m_window, name);
     }
     QString LabelText(const char* name) { return Find<QLabel>(name).text(); }
     std::string Setting(const std::string& field) { return ReadSetting(ConfigPath(), kAppPassword, field); }
@@ -237,7 +236,7 @@ TEST_F(MainWindowTest, ADetailValueTheFieldRefusesIsReportedAndNotAssigned) {
     start.selectAll();
     QTest::keyClicks(&start, "not a date");
     window.Detail()->CommitEdits();
-    EXPECT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_EQ(m_ui.Messages(), std::vector<std::string>{"'not a date' is not a valid date"});
     EXPECT_EQ(start.text(), before);
 }
 
@@ -299,8 +298,8 @@ TEST_F(EmptyFolderWindowTest, OpensEmptyWithoutAPrompt) {
     window.show();
     EXPECT_TRUE(m_ui.Prompts().empty());
     EXPECT_EQ(window.Grid()->model()->rowCount(), 0);
-    EXPECT_EQ(window.findChild<QLabel*>("MachineLabel")->text(), "1A2B-3C4D");
-    EXPECT_TRUE(window.findChild<QLabel*>("TotalCount")->text().isEmpty());
+    EXPECT_EQ(test::FindChild<QLabel>(window, "MachineLabel").text(), "1A2B-3C4D");
+    EXPECT_TRUE(test::FindChild<QLabel>(window, "TotalCount").text().isEmpty());
     window.PageControl()->setCurrentIndex(1);
     window.PageControl()->setCurrentIndex(0);
     EXPECT_FALSE(window.Ended());

@@ -8,4 +8,9 @@ namespace hadr::ui::test {
 
 QApplication& TestApplication();
 
+// A fixture's first member when later members are widgets: the application exists before them.
+struct TestApplicationFirst {
+    TestApplicationFirst() { TestApplication(); }
+};
+
 }  // namespace hadr::ui::test
