@@ -6,6 +6,7 @@
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/InitCommand.h"
+#include "cli/PagesCommand.h"
 #include "cli/PasswdCommand.h"
 #include "cli/QueryCommand.h"
 #include "cli/RepairCommand.h"
@@ -43,6 +44,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
     commands.push_back(std::make_unique<ExportCommand>());
     commands.push_back(std::make_unique<QueryCommand>());
     commands.push_back(std::make_unique<CheckCommand>());
+    commands.push_back(std::make_unique<PagesCommand>());
     commands.push_back(std::make_unique<RepairCommand>());
     commands.push_back(std::make_unique<RepairCommand>("compact"));
     commands.push_back(std::make_unique<PasswdCommand>());

@@ -77,7 +77,10 @@ ParsedArgs Command::Parse(const std::vector<std::string>& args) const {
         }
         parsed.values[name].push_back(parsed.options[name]);
     }
-    if (parsed.positionals.size() != m_positionals.size()) throw UsageError("");
+    // Trailing positionals written in brackets ("[PAGE]") may be left out.
+    size_t required = m_positionals.size();
+    while (required > 0 && m_positionals[required - 1].front() == '[') --required;
+    if (parsed.positionals.size() < required || parsed.positionals.size() > m_positionals.size()) throw UsageError("");
     return parsed;
 }
 

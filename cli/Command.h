@@ -75,6 +75,7 @@ public:
     int Run(const std::vector<std::string>& args, CommandIo& io);
 
 protected:
+    // Positionals written in brackets ("[PAGE]") are optional; they come after the required ones.
     Command(std::string name, std::string description, std::vector<std::string> positionals,
             std::vector<OptionSpec> options);
     virtual int Execute(const ParsedArgs& args, CommandIo& io) = 0;

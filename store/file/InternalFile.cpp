@@ -12,8 +12,10 @@
 namespace quorvane {
 
 namespace {
-constexpr uint8_t kFileHeaderLength = 10;
-constexpr size_t kStoredLengthAt = 1, kPlainLengthAt = 5, kCompressionAt = 9;
+constexpr uint8_t kFileHeaderLength = InternalFileHeader::kLength;
+constexpr size_t kStoredLengthAt = InternalFileHeader::kStoredLengthAt,
+                 kPlainLengthAt = InternalFileHeader::kPlainLengthAt,
+                 kCompressionAt = InternalFileHeader::kCompressionAt;
 
 PageRef CheckedPage(PageStore& pages, uint32_t pageNo, PageType type) {
     PageRef page = pages.ReadPage(pageNo);

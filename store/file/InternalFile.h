@@ -13,6 +13,12 @@
 
 namespace quorvane {
 
+// The header at the start of the first page's data area, as offsets into it.
+struct InternalFileHeader {
+    static constexpr uint8_t kLength = 10;  // byte 0 holds it
+    static constexpr size_t kStoredLengthAt = 1, kPlainLengthAt = 5, kCompressionAt = 9;
+};
+
 class TransactedFile {
 public:
     // Allocates the first page and writes the content. Returns the first page number.
