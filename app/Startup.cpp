@@ -7,6 +7,7 @@
 #include "app/AccessControl.h"
 #include "core/ActivityLog.h"
 #include "core/DateText.h"
+#include "register/RegisterContext.h"
 #include "store/components/FieldText.h"
 #include "views/RecordOrder.h"
 
@@ -242,16 +243,9 @@ StartupOutcome ApplicationShell::NormalPath() {
 }
 
 void ApplicationShell::RollSequenceDay() {
-    quorvane::TABSTable& row = m_data.lcAdminD;
-    int32_t today = m_clock.Today();
-    if (today > row.FieldByName("AddRecDate").AsDate()) {
-        row.Edit();
-        row.FieldByName("AddRecDate").SetAsDate(today);
-        row.FieldByName("AddRecCount").SetAsString(kFirstDayCount);
-        row.Post();
-    }
+    const int dayCounter = hadr::RollSequenceDay(m_data.lcAdminD, m_clock.Today());
     m_data.RegisterTable.Open();
-    m_values.dayCounter = row.FieldByName("AddRecCount").AsInteger();
+    m_values.dayCounter = dayCounter;
 }
 
 void ApplicationShell::RestoreDesktop() {

@@ -1,16 +1,8 @@
 #include "register/DetailTabSteps.h"
 
-#include <cctype>
-
-#include "store/components/FieldText.h"
+#include "register/DetailMarks.h"
 
 namespace hadr {
-
-std::string DispositionTag(const std::string& dateCode) {
-    std::string upper = dateCode;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return "[CHECK " + upper + " NEGATIVE]";
-}
 
 DetailTabSteps::DetailTabSteps(TDataModule1& data, const RunTimeValues& values, const Clock& clock,
                                DetailDefaultsDisplay& display)
@@ -22,7 +14,8 @@ void DetailTabSteps::Leave() {
 }
 
 bool DetailTabSteps::Enter() {
-    m_display.ShowDetailDefaults(quorvane::FormatShortDate(m_clock.Today()), DispositionTag(m_values.todayDateCode));
+    const DetailDefaults defaults = TodaysDetailDefaults(m_clock, m_values.todayDateCode);
+    m_display.ShowDetailDefaults(defaults.endDate, defaults.dispositionTag);
     return true;
 }
 

@@ -22,9 +22,6 @@ public:
     virtual void ShowDetailDefaults(const std::string& endDate, const std::string& dispositionTag) = 0;
 };
 
-// "[CHECK 24FEB08 NEGATIVE]" for the date code 24Feb08.
-std::string DispositionTag(const std::string& dateCode);
-
 class DetailTabSteps : public ShellTab {
 public:
     DetailTabSteps(TDataModule1& data, const RunTimeValues& values, const Clock& clock, DetailDefaultsDisplay& display);

@@ -129,10 +129,6 @@ const std::vector<std::string>& OtherTypes() {
     return kTypes;
 }
 
-std::string PadNumber(int64_t value, int width) {
-    return Format("%0*lld", width, static_cast<long long>(value));
-}
-
 std::string Upper(std::string text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -413,10 +409,6 @@ std::string DateCode(int32_t dayNumber) {
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const quorvane::CivilDate d = quorvane::CivilFromDayNumber(dayNumber);
     return Format("%02d%s%02d", d.day, kMonths[d.month - 1], d.year % 100);
-}
-
-std::string SequenceStamp(int32_t number, bool primary, int32_t count) {
-    return PadNumber(number, 5) + (primary ? "-PRIM-" : "-SEC-") + PadNumber(count, 2);
 }
 
 }  // namespace hadr

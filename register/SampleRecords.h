@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "register/SequenceStamp.h"
 #include "store/file/Store.h"
 
 namespace hadr {
@@ -48,7 +49,5 @@ private:
 
 // The day code of a date as the system writes it: day, month abbreviation, two-digit year ("24Feb08").
 std::string DateCode(int32_t dayNumber);
-// The sequence stamp N-kind-C with N padded to 5 digits and C to 2 ("00123-PRIM-07").
-std::string SequenceStamp(int32_t number, bool primary, int32_t count);
 
 }  // namespace hadr

@@ -68,4 +68,28 @@ void RegisterStoreFixture::GoTo(int recno) {
     ASSERT_TRUE(m_data->RegisterTable.Locate("RECNO", {quorvane::Value::Integer(recno)})) << recno;
 }
 
+RegisterCommandsFixture::RegisterCommandsFixture()
+    : m_view(
+          m_data->RegisterTable, [this](int count) { m_countsShown.push_back(count); },
+          [this] { ++m_pickListRefreshes; }),
+      m_context{*m_data, m_values, m_clock, m_view} {
+    m_values.dayCounter = 1;
+    m_values.todayDateCode = "24Feb08";
+}
+
+void RegisterCommandsFixture::Filter(const std::string& text) {
+    m_data->RegisterTable.SetFilter(text);
+    m_data->RegisterTable.SetFiltered(true);
+}
+
+int RegisterCommandsFixture::StoredCount() {
+    quorvane::TABSTable table;
+    table.SetDatabaseName(kRegisterAlias);
+    table.SetTableName("Ledgra");
+    table.Open();
+    const int count = table.RecordCount();
+    table.Close();
+    return count;
+}
+
 }  // namespace hadr::test

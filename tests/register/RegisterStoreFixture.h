@@ -12,9 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/RunTimeValues.h"
 #include "register/DataModule.h"
+#include "register/DataSetRegisterView.h"
+#include "register/RegisterContext.h"
 #include "store/platform/FaultInjection.h"
 #include "store/platform/File.h"
+#include "tests/support/core/TestDoubles.h"
 
 namespace hadr::test {
 
@@ -44,6 +48,25 @@ protected:
     std::unique_ptr<quorvane::FileSystem> m_memory;
     std::unique_ptr<quorvane::FaultInjectionFileSystem> m_fs;
     std::unique_ptr<TDataModule1> m_data;
+};
+
+// The same with what the commands work in: run-time values (day counter 1), a clock pinned at
+// 24 February 2008 (date code 24Feb08), and the plain register view, whose counts are recorded.
+class RegisterCommandsFixture : public RegisterStoreFixture {
+protected:
+    RegisterCommandsFixture();
+
+    // Puts the view under this filter.
+    void Filter(const std::string& text);
+    // The record count of the register seen through a dataset of its own (no filter).
+    int StoredCount();
+
+    RunTimeValues m_values;
+    PinnedClock m_clock;
+    std::vector<int> m_countsShown;
+    int m_pickListRefreshes = 0;
+    DataSetRegisterView m_view;
+    RegisterContext m_context;
 };
 
 }  // namespace hadr::test
