@@ -31,6 +31,12 @@ public:
     virtual std::string AskChallenge(const std::string& question) = 0;
     // A message box with one "OK" button.
     virtual void ShowMessage(const std::string& text) = 0;
+    // The same under a caption of its own; without one of its own an implementation shows the text as
+    // ShowMessage does.
+    virtual void ShowTitledMessage(const std::string& caption, const std::string& text) {
+        (void)caption;
+        ShowMessage(text);
+    }
     // A question with the buttons Yes and No; true for Yes.
     virtual bool Confirm(const std::string& text) = 0;
 

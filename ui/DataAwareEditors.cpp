@@ -4,11 +4,26 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 #include "store/components/TField.h"
+#include "ui/MemoLineBreaks.h"
 #include "ui/QtText.h"
 
 namespace hadr::ui {
+
+namespace {
+
+// The memo's text with every paragraph and line separator as "\n" and non-breaking spaces kept
+// (toPlainText would turn them into blanks).
+QString MemoEditorText(const QPlainTextEdit& memo) {
+    QString text = memo.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+}  // namespace
 
 DataAwareEditors::DataAwareEditors(QObject* parent) : QObject(parent) {}
 
@@ -83,16 +98,17 @@ void DataAwareEditors::Load(const std::string& fieldName, Editor& editor) {
     {
         editor.dirty = false;
         quorvane::TField* field = haveRecord ? m_dataSet->FindField(fieldName) : nullptr;
-        QString text;
+        std::string stored;
         try {
-            text = field && !field->IsNull() ? ToQt(field->AsString()) : QString();
+            if (field && !field->IsNull()) stored = field->AsString();
             if (editor.check) editor.check->setChecked(field && !field->IsNull() && field->AsBoolean());
         } catch (const std::exception&) {
-            text.clear();
+            stored.clear();
         }
+        const QString text = ToQt(stored);
         if (editor.line) editor.line->setText(text);
         if (editor.combo) editor.combo->setCurrentText(text);
-        if (editor.memo) editor.memo->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        if (editor.memo) editor.memo->setPlainText(ToQt(MemoDisplayText(stored)));
         for (QWidget* widget : {static_cast<QWidget*>(editor.line), static_cast<QWidget*>(editor.check),
                                 static_cast<QWidget*>(editor.combo), static_cast<QWidget*>(editor.memo)}) {
             if (widget) widget->setEnabled(field != nullptr);
@@ -135,11 +151,13 @@ void DataAwareEditors::Assign(const std::string& fieldName) {
         if (editor.check) {
             field->SetAsBoolean(editor.check->isChecked());
         } else if (editor.line || editor.combo || editor.memo) {
-            QString text = editor.line    ? editor.line->text()
-                           : editor.combo ? editor.combo->currentText()
-                                          : editor.memo->toPlainText();
-            if (editor.memo) text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-            field->SetAsString(FromQt(text));
+            if (editor.memo) {
+                // The line breaks the user did not touch stay as they are stored.
+                field->SetAsString(MemoStoredText(field->IsNull() ? std::string() : field->AsString(),
+                                                  FromQt(MemoEditorText(*editor.memo))));
+            } else {
+                field->SetAsString(FromQt(editor.line ? editor.line->text() : editor.combo->currentText()));
+            }
         }
     } catch (const std::exception& error) {
         m_assigning = false;

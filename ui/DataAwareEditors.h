@@ -8,7 +8,8 @@
 //  - Editing: the first keystroke puts the record into edit state, so that the record is known to be
 //    changing before the text is assigned. Line edits assign on editingFinished or CommitEdits(), so
 //    that a half-typed date is not converted; check boxes assign when clicked; combo boxes and memos as
-//    they change. Memos keep CR LF line ends in the field.
+//    they change. Memos keep the line breaks the field holds where the user did not edit, and store
+//    new ones as CR LF (ui/MemoLineBreaks.h).
 //  - A value the field refuses (an invalid date) goes to the error sink with the engine's text, and
 //    the editors show the record's values again. Nothing here posts the record: whoever leaves the form
 //    does.

@@ -26,8 +26,11 @@ std::string QtUserInterface::AskChallenge(const std::string& question) {
 }
 
 void QtUserInterface::ShowMessage(const std::string& text) {
-    QMessageBox box(QMessageBox::Information, QString::fromLatin1(kMessageCaption), ToQt(text), QMessageBox::Ok,
-                    m_parent);
+    ShowTitledMessage(kMessageCaption, text);
+}
+
+void QtUserInterface::ShowTitledMessage(const std::string& caption, const std::string& text) {
+    QMessageBox box(QMessageBox::Information, ToQt(caption), ToQt(text), QMessageBox::Ok, m_parent);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.exec();
 }

@@ -28,6 +28,7 @@ public:
     std::optional<std::string> AskPassword(const PasswordPromptRequest& request) override;
     std::string AskChallenge(const std::string& question) override;
     void ShowMessage(const std::string& text) override;
+    void ShowTitledMessage(const std::string& caption, const std::string& text) override;
     bool Confirm(const std::string& text) override;
     void BeginProgress(const std::string& text) override;
     bool Progress(int percentDone) override;

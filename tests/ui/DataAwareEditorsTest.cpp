@@ -106,6 +106,23 @@ TEST_F(DataAwareEditorsTest, ChecksAndMemosAssignAsTheyChange) {
     EXPECT_EQ(m_table->FieldByName("Notes").AsString(), "one\r\ntwo");
 }
 
+// The continuation banner ends in LF CR: shown as one break, and stored back as it was when the user
+// types elsewhere (two breaks and CR LF CR LF would change the raw data's length).
+TEST_F(DataAwareEditorsTest, MemoLineBreaksStayAsStored) {
+    m_table->Edit();
+    m_table->FieldByName("Notes").SetAsString("[00123-SEC-08]  * CONTINUED from primary: Ada\n\r");
+    m_table->Post();
+    EXPECT_EQ(m_notes.toPlainText(), "[00123-SEC-08]  * CONTINUED from primary: Ada\n");
+    EXPECT_EQ(m_notes.blockCount(), 2);
+    m_notes.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&m_notes, "raw");
+    QTest::keyClick(&m_notes, Qt::Key_Return);
+    QTest::keyClicks(&m_notes, QStringLiteral("data") + QChar(0xA0) + QStringLiteral("end"));
+    EXPECT_EQ(m_table->FieldByName("Notes").AsString(),
+              "[00123-SEC-08]  * CONTINUED from primary: Ada\n\rraw\r\ndata\xa0"
+              "end");
+}
+
 TEST_F(DataAwareEditorsTest, ARefusedValueIsReportedAndTheRecordKeepsItsValue) {
     Type(m_born, "not a date");
     m_editors.CommitEdits();

@@ -90,5 +90,17 @@ TEST_F(QtUserInterfaceTest, MessagesShowTheTextAsGivenAndConfirmationsAnswerTheB
     }
 }
 
+TEST_F(QtUserInterfaceTest, ATitledMessageShowsItsOwnCaption) {
+    QString shown;
+    WhenModalShows([&shown](QWidget& box) {
+        auto& messageBox = static_cast<QMessageBox&>(box);
+        shown = messageBox.text();
+        messageBox.button(QMessageBox::Ok)->click();
+    });
+    m_ui.ShowTitledMessage("Source clode cleared", "Records cleared of source code ");
+    EXPECT_EQ(m_seenTitle, "Source clode cleared");
+    EXPECT_EQ(shown, "Records cleared of source code ");
+}
+
 }  // namespace
 }  // namespace hadr::ui

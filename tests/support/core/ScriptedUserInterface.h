@@ -30,12 +30,18 @@ public:
     std::vector<std::string> PromptLines() const;
     const std::vector<std::string>& Challenges() const { return m_challenges; }  // the questions shown
     const std::vector<std::string>& Messages() const { return m_messages; }
+    // The caption of each message, empty for one shown without a caption of its own.
+    const std::vector<std::string>& MessageCaptions() const { return m_messageCaptions; }
     const std::vector<std::string>& Confirmations() const { return m_confirmations; }
     const std::vector<std::string>& ProgressTexts() const { return m_progressTexts; }
 
     std::optional<std::string> AskPassword(const PasswordPromptRequest& request) override;
     std::string AskChallenge(const std::string& question) override;
-    void ShowMessage(const std::string& text) override { m_messages.push_back(text); }
+    void ShowMessage(const std::string& text) override { ShowTitledMessage({}, text); }
+    void ShowTitledMessage(const std::string& caption, const std::string& text) override {
+        m_messages.push_back(text);
+        m_messageCaptions.push_back(caption);
+    }
     bool Confirm(const std::string& text) override;
     void BeginProgress(const std::string& text) override { m_progressTexts.push_back(text); }
     bool Progress(int) override { return true; }
@@ -48,6 +54,7 @@ private:
     std::vector<PasswordPromptRequest> m_prompts;
     std::vector<std::string> m_challenges;
     std::vector<std::string> m_messages;
+    std::vector<std::string> m_messageCaptions;
     std::vector<std::string> m_confirmations;
     std::vector<std::string> m_progressTexts;
 };
