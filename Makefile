@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 DEMO_DIR ?= demo
 DEMO_PASSWORD ?= demo-2026
 
-.PHONY: setup configure build demo run screenshots test bench test-sanitize fuzz clean
+.PHONY: setup configure build demo run screenshots test bench bench-scale test-sanitize fuzz clean
 
 setup:
 	@scripts/setup
@@ -45,6 +45,14 @@ bench: build
 	@$(BUILD_DIR)/bin/hadr-bench-sqlcipher startup
 	@$(BUILD_DIR)/bin/hadr-bench
 	@$(BUILD_DIR)/bin/hadr-bench-sqlcipher
+	@$(BUILD_DIR)/bin/hadr-bench scale --n 10000 --n 100000
+
+# The scale run: import, ordered export, filtered counts and check of one register at each size of
+# SCALE_N, each step a process of its own timed with its peak memory, beside SQLite doing the same work.
+# The 1,000,000-record size takes several minutes: make bench-scale SCALE_N="10000 100000" leaves it out.
+SCALE_N ?= 10000 100000 1000000
+bench-scale: build
+	@$(BUILD_DIR)/bin/hadr-bench scale $(foreach n,$(SCALE_N),--n $(n))
 
 test-sanitize: setup
 	@cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHADR_SANITIZE=ON >/dev/null

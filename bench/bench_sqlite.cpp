@@ -2,6 +2,7 @@
 // stores and through SQLite, side by side.
 // Usage: hadr-bench [--n RECORDS]... [--queries-only]   (default 10000 and 100000)
 //        hadr-bench startup [--n RECORDS]... [--keep DIR]  (default 100000)
+//        hadr-bench scale [--n RECORDS]... [--keep DIR] [--cli PATH]  (default 10000, 100000, 1000000)
 //   --queries-only loads the records in one transaction on each side and runs only the filters and
 //   queries (the register workload commits every record durably, which takes long on slow disks).
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "bench/common/OurQueries.h"
 #include "bench/common/OurRegister.h"
+#include "bench/common/ScaleWorkload.h"
 #include "bench/common/SqliteQueries.h"
 #include "bench/common/SqliteRegister.h"
 #include "bench/common/StartupWorkload.h"
@@ -17,6 +19,9 @@
 int main(int argc, char** argv) {
     using namespace hadr::bench;
     if (argc > 1 && std::strcmp(argv[1], "startup") == 0) return RunStartupBenchmark(argc, argv, "sqlite", "");
+    if (argc > 1 && (std::strcmp(argv[1], "scale") == 0 || std::strcmp(argv[1], "--scale") == 0))
+        return RunScaleBenchmark(argc, argv, "sqlite", "");
+    if (argc > 1 && std::strcmp(argv[1], "scale-step") == 0) return RunScaleStep(argc, argv);
     const int32_t today = quorvane::DayNumberFromCivil(2026, 12, 13);
     const QueryWorkload workload = DefaultQueryWorkload();
     bool queriesOnly = false;

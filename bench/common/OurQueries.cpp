@@ -25,15 +25,6 @@ double Best(const std::function<void()>& run) {
     return best;
 }
 
-// Switching the filter on compiles it and goes to the first visible record; the count evaluates it
-// over the table.
-uint64_t FilteredCount(quorvane::TABSTable& table, const std::string& filter) {
-    table.SetFiltered(false);
-    table.SetFilter(filter);
-    table.SetFiltered(true);
-    return static_cast<uint64_t>(table.RecordCount());
-}
-
 // Opens the query and reads every field of every row, as a pick list filling itself does.
 uint64_t WalkQuery(quorvane::TABSQuery& query) {
     query.Close();
@@ -50,6 +41,13 @@ uint64_t WalkQuery(quorvane::TABSQuery& query) {
 
 }  // namespace
 
+uint64_t OurFilteredCount(quorvane::TABSTable& table, const std::string& filter) {
+    table.SetFiltered(false);
+    table.SetFilter(filter);
+    table.SetFiltered(true);
+    return static_cast<uint64_t>(table.RecordCount());
+}
+
 QueryFigures RunOurQueries(const std::string& path, const std::string& password, const QueryWorkload& workload) {
     QueryFigures figures;
     quorvane::TABSDatabase database;
@@ -63,8 +61,9 @@ QueryFigures RunOurQueries(const std::string& path, const std::string& password,
         table.SetDatabaseName("BenchQueries");
         table.SetTableName(kLedgraTable);
         table.Open();
-        figures.dateCountSeconds = Best([&] { figures.dateCount = FilteredCount(table, workload.dateFilter); });
-        figures.searchCountSeconds = Best([&] { figures.searchCount = FilteredCount(table, workload.searchFilter); });
+        figures.dateCountSeconds = Best([&] { figures.dateCount = OurFilteredCount(table, workload.dateFilter); });
+        figures.searchCountSeconds =
+            Best([&] { figures.searchCount = OurFilteredCount(table, workload.searchFilter); });
     }
     {
         quorvane::TABSQuery query;

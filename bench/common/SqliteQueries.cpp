@@ -49,27 +49,32 @@ double Best(const std::function<void()>& run) {
 
 }  // namespace
 
-QueryFigures RunSqliteQueries(const std::string& path, const std::string& key, const QueryWorkload& workload) {
-    QueryFigures figures;
-    sqlite3* db = OpenSqliteBenchDb(path, key);
+uint64_t SqliteDateCount(sqlite3* db, const QueryWorkload& workload) {
+    const std::string dates = "SELECT COUNT(*) FROM Ledgra WHERE REFERDATE >= ? AND REFERDATE <= ?";
+    return Run(
+        db, dates,
+        [&](sqlite3_stmt* st) {
+            sqlite3_bind_int64(st, 1, workload.fromDay);
+            sqlite3_bind_int64(st, 2, workload.toDay);
+        },
+        true);
+}
+
+uint64_t SqliteSearchCount(sqlite3* db, const QueryWorkload& workload) {
     // The engine's LIKE without the case-insensitive filter option tells letter case apart.
     CheckSqlite(sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr), db, "pragma");
-
-    const std::string dates = "SELECT COUNT(*) FROM Ledgra WHERE REFERDATE >= ? AND REFERDATE <= ?";
-    figures.dateCountSeconds = Best([&] {
-        figures.dateCount = Run(
-            db, dates,
-            [&](sqlite3_stmt* st) {
-                sqlite3_bind_int64(st, 1, workload.fromDay);
-                sqlite3_bind_int64(st, 2, workload.toDay);
-            },
-            true);
-    });
-
     const std::string p = "'%" + workload.word + "%'";
     const std::string search = "SELECT COUNT(*) FROM Ledgra WHERE REFERSUB LIKE " + p + " OR DISPOS LIKE " + p +
                                " OR DEACaseAgent LIKE " + p + " OR MemHold LIKE " + p;
-    figures.searchCountSeconds = Best([&] { figures.searchCount = Run(db, search, {}, true); });
+    return Run(db, search, {}, true);
+}
+
+QueryFigures RunSqliteQueries(const std::string& path, const std::string& key, const QueryWorkload& workload) {
+    QueryFigures figures;
+    sqlite3* db = OpenSqliteBenchDb(path, key);
+
+    figures.dateCountSeconds = Best([&] { figures.dateCount = SqliteDateCount(db, workload); });
+    figures.searchCountSeconds = Best([&] { figures.searchCount = SqliteSearchCount(db, workload); });
 
     const std::string sources = "SELECT DISTINCT Source FROM Ledgra ORDER BY Source";
     figures.distinctSourcesSeconds = Best([&] { figures.sources = Run(db, sources, {}, false); });

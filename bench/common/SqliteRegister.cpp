@@ -38,7 +38,10 @@ std::string Quoted(const std::string& name) {
     return "\"" + name + "\"";
 }
 
-void CreateSchema(sqlite3* db, const TableSchema& schema) {
+}  // namespace
+
+void CreateSqliteRegisterTable(sqlite3* db) {
+    const TableSchema schema = LedgraRegisterSchema();
     std::string sql = "CREATE TABLE Ledgra (";
     for (size_t i = 0; i < schema.fields.size(); ++i) {
         const auto& f = schema.fields[i];
@@ -54,7 +57,13 @@ void CreateSchema(sqlite3* db, const TableSchema& schema) {
     }
 }
 
-void Bind(sqlite3_stmt* st, int column, const Value& v) {
+std::string SqliteRegisterInsert() {
+    std::string insert = "INSERT INTO Ledgra VALUES (";
+    for (size_t i = 0; i < LedgraRegisterSchema().fields.size(); ++i) insert += i ? ", ?" : "?";
+    return insert + ")";
+}
+
+void BindSqliteValue(sqlite3_stmt* st, int column, const Value& v) {
     switch (v.kind) {
         case Value::Kind::kNull:
             sqlite3_bind_null(st, column);
@@ -71,12 +80,6 @@ void Bind(sqlite3_stmt* st, int column, const Value& v) {
             break;
     }
 }
-
-sqlite3* OpenDb(const std::string& path, const std::string& key) {
-    return OpenSqliteBenchDb(path, key);
-}
-
-}  // namespace
 
 void CheckSqlite(int rc, sqlite3* db, const char* what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -101,19 +104,16 @@ sqlite3* OpenSqliteBenchDb(const std::string& path, const std::string& key) {
 }
 
 void LoadSqliteRegister(const std::string& path, const SampleRecords& records, const std::string& key) {
-    const TableSchema schema = LedgraRegisterSchema();
-    sqlite3* db = OpenDb(path, key);
-    CreateSchema(db, schema);
-    std::string insert = "INSERT INTO Ledgra VALUES (";
-    for (size_t i = 0; i < schema.fields.size(); ++i) insert += i ? ", ?" : "?";
-    insert += ")";
+    sqlite3* db = OpenSqliteBenchDb(path, key);
+    CreateSqliteRegisterTable(db);
+    const std::string insert = SqliteRegisterInsert();
     sqlite3_stmt* st = nullptr;
     Check(sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr), db, "prepare insert");
     Exec(db, "BEGIN");
     for (int i = 0; i < records.Count(); ++i) {
         quorvane::Record r = records.At(i);
         r[LedgraField::RECNO] = Value::Integer(i + 1);
-        for (size_t c = 0; c < r.size(); ++c) Bind(st, static_cast<int>(c + 1), r[c]);
+        for (size_t c = 0; c < r.size(); ++c) BindSqliteValue(st, static_cast<int>(c + 1), r[c]);
         Check(sqlite3_step(st), db, "insert");
         sqlite3_reset(st);
     }
@@ -124,14 +124,11 @@ void LoadSqliteRegister(const std::string& path, const SampleRecords& records, c
 
 RegisterFigures RunSqliteRegister(const std::string& path, const SampleRecords& records, const std::string& key) {
     RegisterFigures figures;
-    const TableSchema schema = LedgraRegisterSchema();
     const int recnoColumn = LedgraField::RECNO;
-    sqlite3* db = OpenDb(path, key);
-    CreateSchema(db, schema);
+    sqlite3* db = OpenSqliteBenchDb(path, key);
+    CreateSqliteRegisterTable(db);
 
-    std::string insert = "INSERT INTO Ledgra VALUES (";
-    for (size_t i = 0; i < schema.fields.size(); ++i) insert += i ? ", ?" : "?";
-    insert += ")";
+    const std::string insert = SqliteRegisterInsert();
     sqlite3_stmt* st = nullptr;
     Check(sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr), db, "prepare insert");
     {
@@ -139,7 +136,7 @@ RegisterFigures RunSqliteRegister(const std::string& path, const SampleRecords& 
         for (int i = 0; i < records.Count(); ++i) {
             quorvane::Record r = records.At(i);
             r[recnoColumn] = Value::Integer(i + 1);  // the auto-increment value our engine assigns
-            for (size_t c = 0; c < r.size(); ++c) Bind(st, static_cast<int>(c + 1), r[c]);
+            for (size_t c = 0; c < r.size(); ++c) BindSqliteValue(st, static_cast<int>(c + 1), r[c]);
             Check(sqlite3_step(st), db, "insert");
             sqlite3_reset(st);
         }
@@ -150,7 +147,7 @@ RegisterFigures RunSqliteRegister(const std::string& path, const SampleRecords& 
 
     {
         Stopwatch watch;
-        db = OpenDb(path, key);
+        db = OpenSqliteBenchDb(path, key);
         Check(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Ledgra", -1, &st, nullptr), db, "prepare count");
         Check(sqlite3_step(st), db, "count");
         figures.counted = static_cast<uint64_t>(sqlite3_column_int64(st, 0));

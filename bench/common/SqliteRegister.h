@@ -12,6 +12,11 @@
 #include "register/SampleRecords.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quorvane {
+struct Value;
+}
 
 namespace hadr::bench {
 
@@ -20,6 +25,13 @@ namespace hadr::bench {
 sqlite3* OpenSqliteBenchDb(const std::string& path, const std::string& key);
 // Exits the benchmark with SQLite's message unless rc reports success, a row or the end.
 void CheckSqlite(int rc, sqlite3* db, const char* what);
+
+// The register table with every index of ours, strings in the LOCALE collation.
+void CreateSqliteRegisterTable(sqlite3* db);
+// INSERT INTO Ledgra VALUES (?, ...), one parameter per field in field order.
+std::string SqliteRegisterInsert();
+// Binds a value of ours: strings as their bytes, numbers, dates and Booleans as integers, null as null.
+void BindSqliteValue(sqlite3_stmt* st, int column, const quorvane::Value& value);
 
 // key empty: a plain SQLite file; otherwise an encrypted one keyed with it (SQLCipher builds only),
 // 4096-byte pages.

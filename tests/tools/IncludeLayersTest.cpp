@@ -59,7 +59,7 @@ const std::vector<Layer>& SourceLayers() {
 
         // Programs beside the window, and developer tools.
         {"cli", {"cli/"}, {"app"}},
-        {"bench", {"bench/"}, {"app"}},
+        {"bench", {"bench/"}, {"app", "cli"}},  // the SQLite side reads and writes CSV with the same code
         {"fuzz", {"fuzz/"}, {"store/maintenance"}},
         {"tools", {"tools/"}, {"app/ui"}, kQt},
 
