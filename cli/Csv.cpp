@@ -28,17 +28,25 @@ public:
     size_t Pos() const { return m_pos; }
     int Line() const { return m_line; }
 
+    // The row's strings keep their storage from the row before, so that a reader's rows cost no
+    // allocation once the cells have grown to their widths.
     void Record(CsvRow& row) {
         row.line = m_line;
-        row.cells.clear();
-        row.cellLines.clear();
+        size_t cells = 0;
         bool more = true;
         while (more) {
-            row.cellLines.push_back(m_line);
-            row.cells.push_back(Cell(static_cast<int>(row.cells.size()) + 1));
+            if (cells == row.cells.size()) {
+                row.cells.emplace_back();
+                row.cellLines.emplace_back();
+            }
+            row.cellLines[cells] = m_line;
+            Cell(static_cast<int>(cells) + 1, row.cells[cells]);
+            ++cells;
             more = AtComma();
             if (more) ++m_pos;
         }
+        row.cells.resize(cells);
+        row.cellLines.resize(cells);
         SkipLineEnd();
     }
 
@@ -50,6 +58,12 @@ private:
     }
     bool AtComma() const { return !AtEnd() && m_text[m_pos] == ','; }
     bool AtLineEnd() const { return !AtEnd() && (m_text[m_pos] == '\r' || m_text[m_pos] == '\n'); }
+    // The end of the run of characters from m_pos on that none of `stops` ends (a search within
+    // the text read so far; AtEnd then tells whether the run went to its end).
+    size_t RunEnd(const char* stops) const {
+        const size_t end = m_text.find_first_of(stops, m_pos);
+        return end == std::string_view::npos ? m_text.size() : end;
+    }
 
     void SkipLineEnd() {
         if (AtEnd()) return;
@@ -62,22 +76,23 @@ private:
         ++m_line;
     }
 
-    std::string Cell(int column) {
-        if (!AtEnd() && m_text[m_pos] == '"') return QuotedCell(column);
-        std::string cell;
-        while (!AtEnd() && !AtComma() && !AtLineEnd()) {
-            if (m_text[m_pos] == '"')
-                throw CsvError(m_line, column, "a quote inside a cell that does not start with one");
-            cell += m_text[m_pos++];
-        }
-        return cell;
+    void Cell(int column, std::string& cell) {
+        cell.clear();
+        if (!AtEnd() && m_text[m_pos] == '"') return QuotedCell(column, cell);
+        const size_t start = m_pos;
+        m_pos = RunEnd(",\r\n\"");
+        if (!AtEnd() && m_text[m_pos] == '"')
+            throw CsvError(m_line, column, "a quote inside a cell that does not start with one");
+        cell.assign(m_text, start, m_pos - start);
     }
 
-    std::string QuotedCell(int column) {
+    void QuotedCell(int column, std::string& cell) {
         const int startLine = m_line;
         ++m_pos;  // opening quote
-        std::string cell;
         for (;;) {
+            const size_t run = RunEnd("\"\r\n");
+            cell.append(m_text, m_pos, run - m_pos);
+            m_pos = run;
             if (AtEnd()) throw CsvError(startLine, column, "a quoted cell is not closed");
             const char c = m_text[m_pos++];
             if (c == '"') {
@@ -89,7 +104,7 @@ private:
                 if (!AtEnd() && !AtComma() && !AtLineEnd()) {
                     throw CsvError(m_line, column, "text after the closing quote of a cell");
                 }
-                return cell;
+                return;
             }
             // CR LF counts as one line break, as CR or LF alone does.
             if (c == '\n' || (c == '\r' && (AtEnd() || m_text[m_pos] != '\n'))) ++m_line;

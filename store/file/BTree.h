@@ -76,8 +76,14 @@ public:
     // the page objects they stand on.
     void MarkChanged() { ++*m_version; }
 
-    // Walks every page; appends one line per fault (order, links, levels, counts).
-    void Check(std::vector<std::string>& faults);
+    // What a check walk hands on besides its faults: every page it reached (index pages or not), and
+    // every entry of the leaves it could read, in the order of the walk (key order in a sound tree).
+    struct CheckVisitor {
+        std::function<void(uint32_t pageNo)> page;
+        std::function<void(const uint8_t* key, const uint8_t* value)> leafEntry;
+    };
+    // Walks every page once, depth first; appends one line per fault (order, links, levels, counts).
+    void Check(std::vector<std::string>& faults, const CheckVisitor& visitor = {});
 
     // Number of entries that fit in a leaf / node page.
     uint32_t LeafCapacity() const { return m_leafCapacity; }

@@ -22,7 +22,8 @@ struct LevelEntry {
 // the leaf entries in key order. Reads pages only.
 class BTreeChecker {
 public:
-    BTreeChecker(BTree& tree, std::vector<std::string>& faults) : m_tree(tree), m_faults(faults) {}
+    BTreeChecker(BTree& tree, std::vector<std::string>& faults, const BTree::CheckVisitor& visitor)
+        : m_tree(tree), m_faults(faults), m_visitor(visitor) {}
 
     void Run() {
         Visit(m_tree.m_root, 0, nullptr, nullptr);
@@ -61,6 +62,7 @@ private:
         if (depth >= kMaxDepth) return Fault(Format("Index tree too deep. PageNo=%d", static_cast<int>(pageNo)));
         if (!m_seen.insert(pageNo).second)
             return Fault(Format("Index page referenced twice. PageNo=%d", static_cast<int>(pageNo)));
+        if (m_visitor.page) m_visitor.page(pageNo);
         PageRef ref;
         try {
             ref = m_tree.m_pages.ReadPage(pageNo);
@@ -90,6 +92,8 @@ private:
             VisitNode(page, count, depth, lower, upper);
     }
 
+    // Each entry must follow the one before it, across pages too; the first must be at least the
+    // lower bound and the last at most the upper one, which then holds every entry between.
     void VisitLeaf(const BTreePage& page, uint32_t count, size_t depth, const uint8_t* lower, const uint8_t* upper) {
         if (m_leafDepth < 0) m_leafDepth = static_cast<int>(depth);
         if (m_leafDepth != static_cast<int>(depth))
@@ -97,16 +101,18 @@ private:
                          static_cast<int>(depth), m_leafDepth));
         const uint32_t keyLength = m_tree.m_keyLength;
         const uint32_t width = keyLength + m_tree.m_valueLength;
+        const uint8_t* previous = m_lastEntry.empty() ? nullptr : m_lastEntry.data();
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* entry = page.Entry(i, width);
-            bool outOfBounds =
-                (lower && m_tree.CompareKeys(entry, lower) < 0) || (upper && m_tree.CompareKeys(entry, upper) > 0);
+            bool outOfBounds = (i == 0 && lower && m_tree.CompareKeys(entry, lower) < 0) ||
+                               (i + 1 == count && upper && m_tree.CompareKeys(entry, upper) > 0);
             bool outOfOrder =
-                !m_lastEntry.empty() &&
-                m_tree.m_compare(m_lastEntry.data(), m_lastEntry.data() + keyLength, entry, entry + keyLength) > 0;
+                previous && m_tree.m_compare(previous, previous + keyLength, entry, entry + keyLength) > 0;
             if (outOfBounds || outOfOrder) OrderFault(page.Number(), i);
-            m_lastEntry.assign(entry, entry + width);
+            if (m_visitor.leafEntry) m_visitor.leafEntry(entry, entry + keyLength);
+            previous = entry;
         }
+        if (count > 0) m_lastEntry.assign(previous, previous + width);
     }
 
     void VisitNode(const BTreePage& page, uint32_t count, size_t depth, const uint8_t* lower, const uint8_t* upper) {
@@ -137,14 +143,15 @@ private:
 
     BTree& m_tree;
     std::vector<std::string>& m_faults;
+    const BTree::CheckVisitor& m_visitor;
     std::unordered_set<uint32_t> m_seen;
     std::vector<std::vector<LevelEntry>> m_levels;
     std::vector<uint8_t> m_lastEntry;
     int m_leafDepth = -1;
 };
 
-void BTree::Check(std::vector<std::string>& faults) {
-    BTreeChecker(*this, faults).Run();
+void BTree::Check(std::vector<std::string>& faults, const CheckVisitor& visitor) {
+    BTreeChecker(*this, faults, visitor).Run();
 }
 
 }  // namespace quorvane

@@ -314,13 +314,14 @@ void BlobPages::Clear() {
     m_byFree.clear();
 }
 
-void BlobPages::Check(std::vector<std::string>& faults, std::map<uint32_t, std::set<int16_t>>& sharedEntries) {
+void BlobPages::Check(std::vector<std::string>& faults,
+                      const std::function<void(uint32_t pageNo, const std::vector<int16_t>& blobNumbers)>& page) {
     m_index.Check(faults);
     const uint32_t dataSize = m_pages.DataSize();
     for (const auto& [pageNo, free] : IndexEntries()) {
-        PageRef page = m_pages.ReadPage(pageNo);
+        PageRef blobPage = m_pages.ReadPage(pageNo);
         std::vector<BlobEntry> entries;
-        if (page->Type() != PageType::kTableBlob || !ParseBlobPage(page->Data(), dataSize, entries)) {
+        if (blobPage->Type() != PageType::kTableBlob || !ParseBlobPage(blobPage->Data(), dataSize, entries)) {
             faults.push_back(Format("Blob page %u cannot be read as a blob page", pageNo));
             continue;
         }
@@ -329,10 +330,15 @@ void BlobPages::Check(std::vector<std::string>& faults, std::map<uint32_t, std::
         if (actual != free)
             faults.push_back(Format("Blob page %u has %u bytes free, the blob-page index says %u", pageNo, actual,
                                     static_cast<unsigned>(free)));
-        auto& numbers = sharedEntries[pageNo];
-        for (const auto& e : entries)
-            if (!numbers.insert(e.header.blobNo).second || e.header.blobNo < 0)
+        std::set<int16_t> seen;
+        std::vector<int16_t> numbers;
+        for (const auto& e : entries) {
+            const bool first = seen.insert(e.header.blobNo).second;
+            if (!first || e.header.blobNo < 0)
                 faults.push_back(Format("Blob page %u: blob number %d repeated or invalid", pageNo, e.header.blobNo));
+            if (first) numbers.push_back(e.header.blobNo);
+        }
+        page(pageNo, numbers);
     }
 }
 

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -78,9 +79,11 @@ public:
     // The pages of a blob on pages of its own, first to last (for checks and erasing).
     std::vector<uint32_t> OwnChain(uint32_t firstPage);
     std::vector<std::pair<uint32_t, uint16_t>> IndexEntries();
-    // Compares the index with the shared pages and the tree's own structure; fills the entries found
-    // (page -> blob numbers) so that the caller can match them against the records.
-    void Check(std::vector<std::string>& faults, std::map<uint32_t, std::set<int16_t>>& sharedEntries);
+    // Compares the index with the shared pages and the tree's own structure; hands every shared page it
+    // could read, with the blob numbers found on it (each once), to `page`, so that the caller can
+    // match them against the records.
+    void Check(std::vector<std::string>& faults,
+               const std::function<void(uint32_t pageNo, const std::vector<int16_t>& blobNumbers)>& page);
 
 private:
     struct Stored {

@@ -1,6 +1,8 @@
 // The integrity walk of the page manager: everything it can know without the tables' own structures.
+#include <algorithm>
 #include <cstring>
 
+#include "store/common/Bytes.h"
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
 #include "store/file/PageManager.h"
@@ -14,9 +16,53 @@ const char* NameOf(PageType type) {
     return name ? name : "?";
 }
 
+// Pages whose headers Check reads from the file at a time (1 MB of 4 KB pages).
+constexpr uint32_t kHeaderRun = 256;
+
 }  // namespace
 
 void PageManager::Check(std::vector<std::string>& faults) {
+    // The header of each page in turn, read in runs of pages straight from the file: page headers are never
+    // encrypted, so that this walk costs one sequential read of the file and no decryption (the structures
+    // that own the pages decrypt and verify them when they are checked). Pages changed in memory or not yet in
+    // the file are taken from the cache; a run the file cannot give is read page by page, so that
+    // each unreadable page is reported on its own.
+    class PageHeaders {
+    public:
+        explicit PageHeaders(Impl& m) : m_impl(m) {}
+
+        // The page's header bytes, valid until the next call. Throws what reading the page throws.
+        const uint8_t* Of(uint32_t pageNo) {
+            if (m_impl.cache.HasDirty() && m_impl.cache.IsDirty(pageNo)) return Hold(m_impl.Read(pageNo));
+            if (pageNo >= m_impl.freshFrom) return Hold(m_impl.Read(pageNo));
+            if (pageNo < m_first || pageNo >= m_first + m_count) Load(pageNo);
+            if (m_count == 0) return Hold(m_impl.Read(pageNo));
+            return m_run.data() + size_t(pageNo - m_first) * m_impl.header.pageSize;
+        }
+
+    private:
+        const uint8_t* Hold(PageRef page) {
+            m_held = std::move(page);
+            return m_held->bytes.data();
+        }
+
+        void Load(uint32_t first) {
+            m_first = first;
+            m_count = std::min(kHeaderRun, std::min(m_impl.freshFrom, m_impl.header.pageCount) - first);
+            m_run.resize(size_t(m_count) * m_impl.header.pageSize);
+            try {
+                m_impl.file->Read(m_impl.PageOffset(first), m_run.data(), m_run.size());
+            } catch (const EABSException&) {
+                m_count = 0;
+            }
+        }
+
+        Impl& m_impl;
+        std::vector<uint8_t> m_run;
+        uint32_t m_first = 0, m_count = 0;
+        PageRef m_held;
+    };
+
     Impl& m = *m_impl;
     const MapGeometry& g = *m.geometry;
     const uint32_t count = m.header.pageCount;
@@ -28,16 +74,17 @@ void PageManager::Check(std::vector<std::string>& faults) {
 
     int32_t highestUsed = -1;
     bool mapsReadable = true;
+    PageHeaders headers(m);
     for (uint32_t p = 0; p < count; ++p) {
-        PageRef page;
+        const uint8_t* header = nullptr;
         try {
-            page = m.Read(p);
+            header = headers.Of(p);
         } catch (const EABSException& e) {
             faults.push_back(Format("Page %u: %s", p, e.Text().c_str()));
             continue;
         }
-        PageType type = page->Type();
-        if (std::memcmp(page->bytes.data() + Page::kMark, "ABSP", 4) != 0) {
+        PageType type = static_cast<PageType>(LoadLE<uint16_t>(header + Page::kType));
+        if (std::memcmp(header + Page::kMark, "ABSP", 4) != 0) {
             faults.push_back(Format("Page %u: no page mark", p));
         }
         if (!PageTypeName(type)) faults.push_back(Format("Page %u: unknown page type %d", p, int(type)));

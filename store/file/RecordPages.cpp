@@ -261,7 +261,8 @@ std::optional<RecordRef> RecordPages::Before(const RecordRef& ref) {
     return std::nullopt;
 }
 
-void RecordPages::Check(std::vector<std::string>& faults) {
+void RecordPages::Check(std::vector<std::string>& faults,
+                        const std::function<void(uint32_t pageNo, const uint8_t* data)>& visit) {
     m_index.Check(faults);
     for (const auto& [pageNo, count] : IndexEntries()) {
         PageRef page = m_pages.ReadPage(pageNo);
@@ -278,6 +279,7 @@ void RecordPages::Check(std::vector<std::string>& faults) {
         for (uint32_t slot = m_layout.Capacity(); slot < m_layout.BitmapSize() * 8; ++slot)
             if (m_layout.IsUsed(page->Data(), slot))
                 faults.push_back(Format("Record page %u marks slot %u beyond its capacity", pageNo, slot));
+        if (visit) visit(pageNo, page->Data());
     }
 }
 

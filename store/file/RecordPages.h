@@ -94,8 +94,10 @@ public:
 
     // The record pages in ascending order, as the index lists them (for checks).
     std::vector<std::pair<uint32_t, uint16_t>> IndexEntries();
-    // Compares the index with the pages and the tree's own structure; one line per fault.
-    void Check(std::vector<std::string>& faults);
+    // Compares the index with the pages and the tree's own structure; one line per fault. Hands every
+    // record page of the table, in ascending order, to `page` (each page read once).
+    void Check(std::vector<std::string>& faults,
+               const std::function<void(uint32_t pageNo, const uint8_t* data)>& page = {});
 
 private:
     PageRef LoadRecordPage(uint32_t pageNo);

@@ -43,8 +43,7 @@ protected:
 
     void ExpectSound() {
         std::vector<std::string> faults;
-        std::map<uint32_t, std::set<int16_t>> entries;
-        m_blobs.Check(faults, entries);
+        m_blobs.Check(faults, [](uint32_t, const std::vector<int16_t>&) {});
         EXPECT_TRUE(faults.empty()) << faults.front();
     }
 
