@@ -43,6 +43,7 @@ test: build
 bench: build
 	@$(BUILD_DIR)/bin/hadr-bench startup
 	@$(BUILD_DIR)/bin/hadr-bench-sqlcipher startup
+	@$(BUILD_DIR)/bin/hadr-bench analysis
 	@$(BUILD_DIR)/bin/hadr-bench
 	@$(BUILD_DIR)/bin/hadr-bench-sqlcipher
 	@$(BUILD_DIR)/bin/hadr-bench scale --n 10000 --n 100000

@@ -4,8 +4,11 @@
 
 #include "cli/CheckCommand.h"
 #include "cli/ExportCommand.h"
+#include "cli/ExtractCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/InitCommand.h"
+#include "cli/KeyCheckCommand.h"
+#include "cli/MatchCommand.h"
 #include "cli/PagesCommand.h"
 #include "cli/PasswdCommand.h"
 #include "cli/QueryCommand.h"
@@ -48,6 +51,9 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
     commands.push_back(std::make_unique<RepairCommand>());
     commands.push_back(std::make_unique<RepairCommand>("compact"));
     commands.push_back(std::make_unique<PasswdCommand>());
+    commands.push_back(std::make_unique<KeyCheckCommand>());
+    commands.push_back(std::make_unique<MatchCommand>());
+    commands.push_back(std::make_unique<ExtractCommand>());
     return commands;
 }
 

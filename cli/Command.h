@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -33,6 +34,8 @@ struct CommandIo {
     // Asks for a secret without echo; nullopt when nothing can be read (end of input).
     std::function<std::optional<std::string>(const std::string& prompt)> readSecret;
     int32_t today = 0;  // engine day number of the local date
+    // Standard input, for the verbs that read a text from it; nullptr reads as empty.
+    std::istream* in = nullptr;
 };
 
 // A mistake in the command line; Run() prints it with the usage line.

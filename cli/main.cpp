@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     hadr::cli::CommandIo io{
         std::cout, std::cerr, quorvane::FileSystem::Default(), std::nullopt, hadr::cli::ReadSecretFromTerminal,
         Today()};
+    io.in = &std::cin;
     if (const char* password = std::getenv("HADR_PASSWORD")) io.environmentPassword = password;
     const int status = hadr::cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), io);
     std::cout.flush();
