@@ -1,11 +1,14 @@
 // The one order of Windows-1252 strings: index keys depend on every case here.
 #include <gtest/gtest.h>
+#include <unicode/ucol.h>
 
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "store/platform/Collation.h"
+#include "store/platform/Windows1252.h"
 
 namespace quorvane {
 namespace {
@@ -146,6 +149,62 @@ TEST(CollationTest, LongStringsCompareToTheirLastCharacter) {
     EXPECT_LT(CompareLocale(stem + "e" + "z", stem + "\xE9" + "z", false), 0);
     EXPECT_EQ(CompareLocale(stem + "A", stem + "a", true), 0);
     EXPECT_LT(CompareLocale(stem, stem + "a", false), 0);
+}
+
+// The comparison of printable ASCII takes a shortcut past ICU; it must give ICU's answers. An ICU
+// collator of the test's own is the reference, over every pair of strings of up to one character,
+// every two-character string against a set of others, and random strings (with bytes outside
+// printable ASCII too, which go to ICU).
+TEST(CollationTest, TheAsciiShortcutGivesIcusOrder) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* tertiary = ucol_open("en_US", &status);
+    UCollator* secondary = ucol_open("en_US", &status);
+    ucol_setAttribute(tertiary, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    ucol_setAttribute(secondary, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    ucol_setStrength(tertiary, UCOL_TERTIARY);
+    ucol_setStrength(secondary, UCOL_SECONDARY);
+    ASSERT_TRUE(U_SUCCESS(status));
+    long compared = 0;
+    const auto expectSame = [&](const std::string& a, const std::string& b) {
+        std::u16string x, y;
+        for (char c : a) x += Windows1252ToUnicode(static_cast<unsigned char>(c));
+        for (char c : b) y += Windows1252ToUnicode(static_cast<unsigned char>(c));
+        for (const bool caseInsensitive : {false, true}) {
+            const int icu =
+                Sign(ucol_strcoll(caseInsensitive ? secondary : tertiary, x.data(), static_cast<int32_t>(x.size()),
+                                  y.data(), static_cast<int32_t>(y.size())));
+            ASSERT_EQ(Sign(CompareLocale(a, b, caseInsensitive)), icu)
+                << '"' << a << "\" / \"" << b << '"' << (caseInsensitive ? " without case" : "");
+        }
+        ++compared;
+    };
+    std::vector<std::string> short_ = {""};
+    for (int c = 0x20; c < 0x7F; ++c) short_.emplace_back(1, static_cast<char>(c));
+    for (const std::string& a : short_)
+        for (const std::string& b : short_) expectSame(a, b);
+    std::mt19937 random(20261213);
+    const std::string alphabet = "aAbBzZ09 -_.,'&/()@#$%~`^*+=<>?!|;:\"[]{}\\";
+    const auto word = [&](size_t maxLength, bool anyByte) {
+        std::string text(random() % (maxLength + 1), ' ');
+        for (char& c : text)
+            c = anyByte && random() % 8 == 0 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
+        return text;
+    };
+    std::vector<std::string> others;
+    for (int i = 0; i < 40; ++i) others.push_back(word(3, false));
+    for (int x = 0x20; x < 0x7F; ++x)
+        for (int y = 0x20; y < 0x7F; ++y)
+            for (const std::string& other : others) expectSame({static_cast<char>(x), static_cast<char>(y)}, other);
+    for (int i = 0; i < 100000; ++i) {
+        const std::string a = word(10, i % 2 == 1);
+        // Often the same text with one change, so that the decision falls late.
+        std::string b = random() % 2 ? word(10, i % 2 == 1) : a;
+        if (!b.empty() && b == a) b[random() % b.size()] = alphabet[random() % alphabet.size()];
+        expectSame(a, b);
+    }
+    RecordProperty("pairs", static_cast<int>(compared));
+    ucol_close(tertiary);
+    ucol_close(secondary);
 }
 
 int ReversedBytes(std::string_view a, std::string_view b, bool) {
