@@ -31,6 +31,7 @@
 #include "core/ShellTab.h"
 #include "core/UserInterface.h"
 #include "register/DataModule.h"
+#include "register/DataSetRegisterView.h"
 #include "views/RegisterViewSteps.h"
 
 namespace hadr {
@@ -58,6 +59,9 @@ public:
     // entering, the administrative prompt, which unlocks the tab for the program password.
     ShellTab& AdminSteps();
 
+    // The register view the record commands remember and restore the filter of, and whose count they
+    // show (in the window's "Total Count:" and "Work Count:"; pick lists through OpenPickListQueries).
+    RegisterView& View() { return m_registerView; }
     RunTimeValues& Values() { return m_values; }
     const RunTimeValues& Values() const { return m_values; }
     TDataModule1& Data() { return m_data; }
@@ -113,6 +117,7 @@ private:
     const Clock& m_clock;
     const Platform& m_platform;
     RunTimeValues m_values;
+    DataSetRegisterView m_registerView;
     ShellWindow* m_window = nullptr;
     RegisterViewSteps* m_views = nullptr;
     std::vector<ShellTab*> m_tabs;

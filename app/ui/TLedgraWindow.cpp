@@ -17,6 +17,7 @@
 #include "app/ui/AdminTab.h"
 #include "app/ui/TAboutProgram.h"
 #include "library/ui/LibraryTab.h"
+#include "register/ui/ChangeSeqPanel.h"
 #include "register/ui/DetailTab.h"
 #include "ui/MainMenus.h"
 #include "ui/QtText.h"
@@ -44,13 +45,16 @@ TLedgraWindow::TLedgraWindow(ApplicationShell& shell, UserInterface& ui, QWidget
     setWindowTitle(QString::fromLatin1(kMainWindowCaption));
 
     // The rooms' tabs, in the order they show.
-    m_services = new ServicesTab(shell.Data(), shell.Values(), *this, this);
-    m_detail = new DetailTab(shell.Data(), shell.Values(), shell.GetClock(), ui, this);
+    const RegisterContext context{shell.Data(), shell.Values(), shell.GetClock(), shell.View()};
+    m_services = new ServicesTab(context, ui, *this, this);
+    m_detail = new DetailTab(context, ui, m_clipboard, this);
     m_admin = new AdminTab(shell, this);
     m_library = new LibraryTab(shell.Data(), *m_services, this);
     m_tabs = {m_services, m_detail, m_admin, m_library};
 
-    MainMenus menus(*menuBar());
+    m_tabsPopup = new QMenu(this);
+    m_tabsPopup->setObjectName(QStringLiteral("TabsPopup"));
+    MainMenus menus(*menuBar(), m_tabsPopup);
     BuildFileMenu(menus);
     for (MainWindowTab* tab : m_tabs) tab->AddMenuItems(menus);
     BuildHelpMenu(menus);
@@ -68,6 +72,13 @@ TLedgraWindow::TLedgraWindow(ApplicationShell& shell, UserInterface& ui, QWidget
         steps.push_back(&tab->Steps());
     }
     m_pageControl->tabBar()->installEventFilter(this);
+    m_pageControl->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pageControl, &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { m_tabsPopup->popup(m_pageControl->mapToGlobal(at)); });
+    // The sequence panel floats over the register grid; a Ctrl+click on a DayChkSq cell opens it.
+    m_changeSeq = new ChangeSeqPanel(context, ui, m_services->Page());
+    m_changeSeq->SetPlace({300, 60});
+    m_services->SetSequenceCellHandler([this] { m_changeSeq->Open(); });
     connect(m_pageControl, &QTabWidget::currentChanged, this, &TLedgraWindow::TabChanged);
     layout->addWidget(m_pageControl, 1);
 
@@ -99,6 +110,8 @@ void TLedgraWindow::BuildFileMenu(MainMenus& menus) {
     QAction* exit = file->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("Exit1"));
     connect(exit, &QAction::triggered, this, &TLedgraWindow::ExitClick);
+    // The tabs add to the Edit menu; it stands after File, as on every desktop.
+    menus.Menu(QStringLiteral("&Edit"));
 }
 
 void TLedgraWindow::BuildHelpMenu(MainMenus& menus) {

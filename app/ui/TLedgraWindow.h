@@ -2,7 +2,8 @@
 // counts and the three percentages), the tab control composed of the rooms' tabs in order ("Services"
 // from views/ui, "Detail" from register/ui, "Admin" from here, "Library EX" from library/ui), the
 // "Save Desktop" box and the Exit commands, the File and Help menus between which the tabs add theirs,
-// and the Help menu's About window.
+// the tabs' context menu the tabs fill, the sequence panel (register/ui/ChangeSeqPanel) that a Ctrl+click
+// on the grid's DayChkSq cell opens, and the Help menu's About window.
 //
 // Thin: it shows what the shell says (ShellWindow), attaches the tabs' steps to the shell and forwards
 // tab changes and the Exit commands to it (ApplicationShell owns the behaviour and the run-time values).
@@ -10,7 +11,8 @@
 //
 // Object names are the control names the rest of the program and the tests use: PageControl1,
 // SaveDesktop, ExitButton, Exit1 (File menu), AboutMVHADR1, UserLabel, WorkStationLabel, MachineLabel,
-// WorkCount, TotalCount, PrimaryPercent, SecondaryPercent, DistributedPercent; the tabs name theirs.
+// WorkCount, TotalCount, PrimaryPercent, SecondaryPercent, DistributedPercent, TabsPopup; the tabs
+// name theirs.
 #pragma once
 
 #include <QMainWindow>
@@ -19,15 +21,18 @@
 #include "app/ShellWindow.h"
 #include "app/Startup.h"
 #include "ui/MainWindowTab.h"
+#include "ui/QtClipboard.h"
 
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QTabWidget;
 class QTableView;
 
 namespace hadr::ui {
 
 class AdminTab;
+class ChangeSeqPanel;
 class DataSetTableModel;
 class DetailPanel;
 class DetailTab;
@@ -51,6 +56,10 @@ public:
     void SetGridLines(int lines);
 
     QTabWidget* PageControl() const { return m_pageControl; }
+    DetailTab* DetailPage() const { return m_detail; }
+    ServicesTab* ServicesPage() const { return m_services; }
+    ChangeSeqPanel* SequencePanel() const { return m_changeSeq; }
+    QMenu* TabsPopup() const { return m_tabsPopup; }
     QTableView* Grid() const;
     DataSetTableModel* GridModel() const;
     DetailPanel* Detail() const;
@@ -76,12 +85,15 @@ private:
     void EndApplication();
 
     ApplicationShell& m_shell;
+    QtClipboard m_clipboard;
     ServicesTab* m_services = nullptr;
     DetailTab* m_detail = nullptr;
     AdminTab* m_admin = nullptr;
     LibraryTab* m_library = nullptr;
     std::vector<MainWindowTab*> m_tabs;  // in tab order; children of the window
     QTabWidget* m_pageControl = nullptr;
+    QMenu* m_tabsPopup = nullptr;
+    ChangeSeqPanel* m_changeSeq = nullptr;
     QCheckBox* m_saveDesktop = nullptr;
     QLabel* m_userLabel = nullptr;
     QLabel* m_workStationLabel = nullptr;

@@ -117,6 +117,8 @@ void DetailPanel::Build() {
         QWidget* cell = place.kind == Kind::kMemo
                             ? static_cast<QWidget*>(new QGroupBox(QString::fromLatin1(place.label)))
                             : new QWidget;
+        // The memo panels' labels carry menus of their own (the Detail tab's text tools).
+        if (place.kind == Kind::kMemo) cell->setObjectName(QString::fromLatin1(place.fieldName) + "Box");
         auto* cellLayout = new QVBoxLayout(cell);
         cellLayout->setContentsMargins(place.kind == Kind::kMemo ? 6 : 0, place.kind == Kind::kMemo ? 6 : 0,
                                        place.kind == Kind::kMemo ? 6 : 0, 0);
@@ -127,21 +129,6 @@ void DetailPanel::Build() {
     }
     grid->setRowStretch(7, 1);
     outer->addLayout(grid, 1);
-
-    // The Detail defaults panel, filled on entering the tab.
-    auto* defaults = new QGroupBox(QStringLiteral("Defaults"), this);
-    defaults->setObjectName(QStringLiteral("DetailDefaults"));
-    auto* defaultsLayout = new QGridLayout(defaults);
-    m_endDateDefault = new QLineEdit(defaults);
-    m_endDateDefault->setObjectName(QStringLiteral("EndDateDefault"));
-    m_dispositionTag = new QLineEdit(defaults);
-    m_dispositionTag->setObjectName(QStringLiteral("DispositionTag"));
-    defaultsLayout->addWidget(new QLabel(QStringLiteral("End Date"), defaults), 0, 0);
-    defaultsLayout->addWidget(m_endDateDefault, 1, 0);
-    defaultsLayout->addWidget(new QLabel(QStringLiteral("Disposition Tag"), defaults), 0, 1);
-    defaultsLayout->addWidget(m_dispositionTag, 1, 1);
-    defaultsLayout->setColumnStretch(1, 2);
-    outer->addWidget(defaults);
 }
 
 void DetailPanel::SetDataSet(quorvane::TDataSet* dataSet) {
@@ -154,11 +141,6 @@ void DetailPanel::SetErrorSink(std::function<void(const std::string&)> sink) {
 
 void DetailPanel::CommitEdits() {
     m_editors->CommitEdits();
-}
-
-void DetailPanel::FillDefaults(const std::string& endDate, const std::string& dispositionTag) {
-    m_endDateDefault->setText(ToQt(endDate));
-    m_dispositionTag->setText(ToQt(dispositionTag));
 }
 
 }  // namespace hadr::ui

@@ -1,12 +1,11 @@
 // The Detail tab's record panel: every field of the register's current record under its label, as an
 // editor bound to the dataset (ui/DataAwareEditors.h: typing puts the record into edit state, line
 // edits assign on leaving them or CommitEdits, the rest as they change, a refused value goes to the
-// error sink), and the Detail defaults panel (end date and disposition tag) that entering the tab
-// fills. The record is posted by whoever leaves the tab (register/DetailTabSteps.h), not here.
+// error sink). The record is posted by whoever leaves the tab (register/DetailTabSteps.h), not here.
 //
 // Editors are named after their fields (object name "REFERRER", "VITAL#", ...); the memo panels are
-// "EVALUATION" (DISPOS) and "RAW DATA" (MemHold), the type box offers the register's types and takes
-// any text. A field the dataset lacks leaves its editor disabled.
+// "EVALUATION" (DISPOS, its box DISPOSBox) and "RAW DATA" (MemHold, its box MemHoldBox), the type box
+// offers the register's types and takes any text. A field the dataset lacks leaves its editor disabled.
 //
 // The dataset is not owned; it must outlive the panel or be detached with SetDataSet(nullptr).
 #pragma once
@@ -16,8 +15,6 @@
 #include <string>
 
 #include "store/components/TDataSet.h"
-
-class QLineEdit;
 
 namespace hadr::ui {
 
@@ -33,15 +30,11 @@ public:
     void SetErrorSink(std::function<void(const std::string&)> sink);
     // Assigns every editor whose text changed since the record was shown.
     void CommitEdits();
-    // The Detail defaults panel: the end-date box and the disposition tag box.
-    void FillDefaults(const std::string& endDate, const std::string& dispositionTag);
 
 private:
     void Build();
 
     DataAwareEditors* m_editors;  // a child, made before the editors it binds
-    QLineEdit* m_endDateDefault = nullptr;
-    QLineEdit* m_dispositionTag = nullptr;
 };
 
 }  // namespace hadr::ui

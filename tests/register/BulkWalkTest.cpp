@@ -7,7 +7,7 @@
 #include "store/components/TABSTable.h"
 #include "store/file/PageManager.h"
 #include "store/file/Store.h"
-#include "tests/register/RegisterStoreFixture.h"
+#include "tests/support/register/RegisterStoreFixture.h"
 
 namespace hadr {
 namespace {

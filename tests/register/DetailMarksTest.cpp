@@ -4,7 +4,7 @@
 #include "register/DetailMarks.h"
 #include "register/TextPieces.h"
 #include "store/components/TABSTable.h"
-#include "tests/register/RegisterStoreFixture.h"
+#include "tests/support/register/RegisterStoreFixture.h"
 
 namespace hadr {
 namespace {

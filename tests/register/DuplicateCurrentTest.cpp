@@ -3,7 +3,7 @@
 #include "register/DuplicateCurrent.h"
 #include "register/TextPieces.h"
 #include "store/components/TABSTable.h"
-#include "tests/register/RegisterStoreFixture.h"
+#include "tests/support/register/RegisterStoreFixture.h"
 
 namespace hadr {
 namespace {

@@ -3,7 +3,7 @@
 #include "register/DuplicateSeries.h"
 #include "register/RecordEntry.h"
 #include "store/components/TABSTable.h"
-#include "tests/register/RegisterStoreFixture.h"
+#include "tests/support/register/RegisterStoreFixture.h"
 
 namespace hadr {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "register/Restamp.h"
 #include "store/components/TABSTable.h"
-#include "tests/register/RegisterStoreFixture.h"
+#include "tests/support/register/RegisterStoreFixture.h"
 
 namespace hadr {
 namespace {

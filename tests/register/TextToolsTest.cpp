@@ -3,7 +3,7 @@
 #include "core/DateText.h"
 #include "register/TextTools.h"
 #include "store/components/TABSTable.h"
-#include "tests/register/RegisterStoreFixture.h"
+#include "tests/support/register/RegisterStoreFixture.h"
 #include "tests/support/core/ScriptedUserInterface.h"
 
 namespace hadr {

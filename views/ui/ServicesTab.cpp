@@ -1,5 +1,6 @@
 #include "views/ui/ServicesTab.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <map>
 
+#include "register/RecordEntry.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/MainMenus.h"
 
@@ -40,8 +42,14 @@ int ColumnChars(const QString& fieldName) {
 
 }  // namespace
 
-ServicesTab::ServicesTab(TDataModule1& data, RunTimeValues& values, MainWindowCommands& commands, QObject* parent)
-    : MainWindowTab(parent), m_data(data), m_values(values), m_commands(commands) {}
+ServicesTab::ServicesTab(const RegisterContext& context, UserInterface& ui, MainWindowCommands& commands,
+                         QObject* parent)
+    : MainWindowTab(parent),
+      m_context(context),
+      m_data(context.data),
+      m_values(context.values),
+      m_ui(ui),
+      m_commands(commands) {}
 
 ServicesTab::~ServicesTab() {
     // The grid listens to the data module's register, which outlives this tab.
@@ -85,9 +93,23 @@ QWidget* ServicesTab::Page() {
             m_grid->setCurrentIndex(m_gridModel->index(row, std::max(0, m_grid->currentIndex().column())));
         }
     });
+    connect(m_grid, &QTableView::clicked, this, &ServicesTab::GridClicked);
     layout->addWidget(m_grid, 1);
 
     auto* buttons = new QHBoxLayout;
+    const struct {
+        const char* caption;
+        const char* name;
+        void (ServicesTab::*handler)();
+    } entry[] = {{"Add", "AddButton", &ServicesTab::AddClick},
+                 {"Save", "SaveButton", &ServicesTab::SaveClick},
+                 {"Delete", "DeleteButton", &ServicesTab::DeleteClick}};
+    for (const auto& e : entry) {
+        auto* button = new QPushButton(QString::fromLatin1(e.caption), m_page);
+        button->setObjectName(QLatin1String(e.name));
+        connect(button, &QPushButton::clicked, this, [this, handler = e.handler] { (this->*handler)(); });
+        buttons->addWidget(button);
+    }
     buttons->addStretch();
     auto* exitProgram = new QPushButton(QStringLiteral("Exit Program"), m_page);
     exitProgram->setObjectName(QStringLiteral("ExitProgramButton"));
@@ -123,6 +145,33 @@ void ServicesTab::SetGridLines(int lines) {
     const int height = lines * m_grid->fontMetrics().lineSpacing() + 8;
     m_grid->verticalHeader()->setMinimumSectionSize(1);
     m_grid->verticalHeader()->setDefaultSectionSize(height);
+}
+
+void ServicesTab::GridClicked(const QModelIndex& index) {
+    if (!index.isValid() || !(QApplication::keyboardModifiers() & Qt::ControlModifier)) return;
+    if (m_gridModel->FieldNameAt(index.column()) != QLatin1String("DayChkSq")) return;
+    m_gridModel->MoveToRow(index.row());
+    if (m_sequenceCell) m_sequenceCell();
+}
+
+void ServicesTab::Run(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& error) {
+        m_ui.ShowMessage(error.what());
+    }
+}
+
+void ServicesTab::AddClick() {
+    Run([this] { RecordEntry(m_context).Add(); });
+}
+
+void ServicesTab::SaveClick() {
+    Run([this] { RecordEntry(m_context).Save(); });
+}
+
+void ServicesTab::DeleteClick() {
+    Run([this] { RecordEntry(m_context).Delete(); });
 }
 
 }  // namespace hadr::ui

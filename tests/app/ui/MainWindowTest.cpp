@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -120,7 +121,7 @@ TEST_F(MainWindowTest, StartUpShowsTheIdentityTheCountsAndTheGridWithoutReadingI
     // The tabs' menus sit between the window's own File and Help.
     QStringList menus;
     for (QAction* menu : window.menuBar()->actions()) menus << menu->text();
-    EXPECT_EQ(menus, QStringList({"&File", "&View", "&Help"}));
+    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&View", "&Help"}));
 
     QTableView& grid = Find<QTableView>("XDBGrid1");
     EXPECT_EQ(grid.model()->rowCount(), kSamples);
@@ -226,6 +227,40 @@ TEST_F(MainWindowTest, ADetailEditIsPostedWhenTheDetailTabIsLeft) {
     EXPECT_EQ(window.Grid()->model()->rowCount(), kSamples);
     EXPECT_EQ(StoredField(recNo, "REFERSUB"), "Edited in the Detail tab");
     EXPECT_EQ(StoredField(recNo, "CheckThis"), toDoBefore ? "False" : "True");
+}
+
+// The Services tab's record buttons work on the register and the counts follow; a Ctrl+click on a
+// DayChkSq cell makes that record current and opens the sequence panel over the grid.
+TEST_F(MainWindowTest, TheServicesButtonsAndTheSequenceCell) {
+    TLedgraWindow& window = Start();
+    Find<QAbstractButton>("AddButton").click();
+    EXPECT_EQ(m_data->RegisterTable.State(), quorvane::dsEdit);
+    const int added = m_data->RegisterTable.FieldByName("RECNO").AsInteger();
+    EXPECT_EQ(added, kSamples + 1);
+    Find<QAbstractButton>("SaveButton").click();
+    EXPECT_EQ(m_data->RegisterTable.State(), quorvane::dsBrowse);
+    Find<QAbstractButton>("DeleteButton").click();
+    EXPECT_EQ(m_data->RegisterTable.RecordCount(), kSamples);
+    EXPECT_EQ(LabelText("WorkCount"), QString::number(kSamples));
+    EXPECT_TRUE(m_ui.Messages().empty()) << ::testing::PrintToString(m_ui.Messages());
+
+    QTableView& grid = *window.Grid();
+    int stampColumn = -1;
+    for (int column = 0; column < grid.model()->columnCount(); ++column) {
+        if (window.GridModel()->FieldNameAt(column) == "DayChkSq") stampColumn = column;
+    }
+    ASSERT_GE(stampColumn, 0);
+    const QModelIndex cell = grid.model()->index(3, stampColumn);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.visualRect(cell).center());
+    EXPECT_FALSE(Find<QWidget>("SeqPanel").isVisible());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, grid.visualRect(cell).center());
+    EXPECT_TRUE(Find<QWidget>("SeqPanel").isVisible());
+    const int recNo = m_data->RegisterTable.FieldByName("RECNO").AsInteger();
+    EXPECT_EQ(Find<QLineEdit>("SeqNumber").text(), QString::number(recNo).rightJustified(2, '0'));
+
+    QStringList popup;
+    for (QAction* action : window.TabsPopup()->actions()) popup << action->text();
+    EXPECT_EQ(popup, QStringList({"Mark Disposition", "Clear Source", "Fill Source"}));
 }
 
 TEST_F(MainWindowTest, ADetailValueTheFieldRefusesIsReportedAndNotAssigned) {

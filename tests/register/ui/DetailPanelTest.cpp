@@ -108,11 +108,5 @@ TEST_F(DetailPanelTest, AFieldTheTableLacksLeavesItsEditorDisabled) {
     EXPECT_EQ(Editor<QLineEdit>("REFERRER").text(), "");
 }
 
-TEST_F(DetailPanelTest, TheDefaultsPanelShowsWhatItIsGiven) {
-    m_panel.FillDefaults("2/24/2008", "[CHECK 24FEB08 NEGATIVE]");
-    EXPECT_EQ(Editor<QLineEdit>("EndDateDefault").text(), "2/24/2008");
-    EXPECT_EQ(Editor<QLineEdit>("DispositionTag").text(), "[CHECK 24FEB08 NEGATIVE]");
-}
-
 }  // namespace
 }  // namespace hadr::ui

@@ -1,4 +1,4 @@
-#include "tests/register/RegisterStoreFixture.h"
+#include "tests/support/register/RegisterStoreFixture.h"
 
 #include "register/Installation.h"
 #include "store/common/Dates.h"
