@@ -98,15 +98,9 @@ ApplicationShell::ApplicationShell(TDataModule1& data, UserInterface& ui, const 
       m_ui(ui),
       m_clock(clock),
       m_platform(platform),
-      m_registerView(data.RegisterTable),
+      m_registerView(data, m_values, clock),
       m_adminTab(std::make_unique<AdminTab>(*this)) {
     InstallTempDatabasePasswordRequest(m_data.TempDatabase, m_ui, m_values);
-    m_registerView.SetCountDisplay([this](int count) {
-        if (m_window) m_window->ShowCounts(count, count);
-    });
-    m_registerView.SetPickListRefresh([this] {
-        if (m_views) OpenPickListQueries();
-    });
 }
 
 ApplicationShell::~ApplicationShell() = default;

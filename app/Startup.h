@@ -31,7 +31,7 @@
 #include "core/ShellTab.h"
 #include "core/UserInterface.h"
 #include "register/DataModule.h"
-#include "register/DataSetRegisterView.h"
+#include "views/FilteredRegisterView.h"
 #include "views/RegisterViewSteps.h"
 
 namespace hadr {
@@ -59,9 +59,10 @@ public:
     // entering, the administrative prompt, which unlocks the tab for the program password.
     ShellTab& AdminSteps();
 
-    // The register view the record commands remember and restore the filter of, and whose count they
-    // show (in the window's "Total Count:" and "Work Count:"; pick lists through OpenPickListQueries).
-    RegisterView& View() { return m_registerView; }
+    // The register view as the user filters it (views/FilteredRegisterView.h): the filter state, the
+    // counts and pick lists it shows to its observers, and the filter the record commands remember and
+    // restore. The main window attaches it as the register views' steps.
+    FilteredRegisterView& View() { return m_registerView; }
     RunTimeValues& Values() { return m_values; }
     const RunTimeValues& Values() const { return m_values; }
     TDataModule1& Data() { return m_data; }
@@ -117,7 +118,7 @@ private:
     const Clock& m_clock;
     const Platform& m_platform;
     RunTimeValues m_values;
-    DataSetRegisterView m_registerView;
+    FilteredRegisterView m_registerView;
     ShellWindow* m_window = nullptr;
     RegisterViewSteps* m_views = nullptr;
     std::vector<ShellTab*> m_tabs;

@@ -108,6 +108,10 @@ void TDataModule1::SetUpTables() {
         table.SetTableName(entry.table);
         table.SetIndexName(entry.index);
     }
+    // A value the user filters the register by is compared whole: a source stored as "Harb*" must not
+    // also show every source beginning with "Harb". No filter of the application relies on a trailing
+    // "*" as a prefix.
+    RegisterTable.SetFilterOptions(quorvane::foNoPartialCompare);
 }
 
 void TDataModule1::SetUpQueries() {

@@ -46,10 +46,10 @@ TLedgraWindow::TLedgraWindow(ApplicationShell& shell, UserInterface& ui, QWidget
 
     // The rooms' tabs, in the order they show.
     const RegisterContext context{shell.Data(), shell.Values(), shell.GetClock(), shell.View()};
-    m_services = new ServicesTab(context, ui, *this, this);
+    m_services = new ServicesTab(context, shell.View(), ui, *this, this);
     m_detail = new DetailTab(context, ui, m_clipboard, this);
     m_admin = new AdminTab(shell, this);
-    m_library = new LibraryTab(shell.Data(), *m_services, this);
+    m_library = new LibraryTab(shell.Data(), shell.View(), this);
     m_tabs = {m_services, m_detail, m_admin, m_library};
 
     m_tabsPopup = new QMenu(this);
@@ -95,11 +95,13 @@ TLedgraWindow::TLedgraWindow(ApplicationShell& shell, UserInterface& ui, QWidget
     layout->addLayout(bottom);
     setCentralWidget(central);
 
-    m_shell.Attach(*this, *m_services, std::move(steps));
+    m_shell.Attach(*this, shell.View(), std::move(steps));
+    shell.View().AddObserver(this);
     resize(1180, 720);
 }
 
 TLedgraWindow::~TLedgraWindow() {
+    m_shell.View().RemoveObserver(this);
     // The tabs, children of this window, go before its widgets: no tab change may reach them meanwhile.
     disconnect(m_pageControl, nullptr, this, nullptr);
     m_pageControl->tabBar()->removeEventFilter(this);
@@ -144,9 +146,12 @@ QWidget* TLedgraWindow::BuildStatusStrip() {
     m_totalCount = ValueLabel("TotalCount", strip);
     addPair("Work Count:", m_workCount);
     addPair("Total Count:", m_totalCount);
-    addPair("Primary Item:", ValueLabel("PrimaryPercent", strip));
-    addPair("Secondary Item:", ValueLabel("SecondaryPercent", strip));
-    addPair("Distributed:", ValueLabel("DistributedPercent", strip));
+    m_primaryPercent = ValueLabel("pDEALink", strip);
+    m_secondaryPercent = ValueLabel("pSignif", strip);
+    m_distributedPercent = ValueLabel("pValkyrie", strip);
+    addPair("Primary Item:", m_primaryPercent);
+    addPair("Secondary Item:", m_secondaryPercent);
+    addPair("Distributed:", m_distributedPercent);
     return strip;
 }
 
@@ -181,6 +186,17 @@ void TLedgraWindow::ShowIdentity(const std::string& user, const std::string& com
 void TLedgraWindow::ShowCounts(int totalCount, int workCount) {
     m_totalCount->setText(QString::number(totalCount));
     m_workCount->setText(QString::number(workCount));
+}
+
+void TLedgraWindow::CountsChanged(std::optional<int> totalCount, int workCount) {
+    if (totalCount) m_totalCount->setText(QString::number(*totalCount));
+    m_workCount->setText(QString::number(workCount));
+}
+
+void TLedgraWindow::RatiosChanged(const ViewRatios& ratios) {
+    m_primaryPercent->setText(ToQt(RatioText(ratios.primary)));
+    m_secondaryPercent->setText(ToQt(RatioText(ratios.secondary)));
+    m_distributedPercent->setText(ToQt(RatioText(ratios.distributed)));
 }
 
 void TLedgraWindow::SetSaveDesktop(bool ticked) {

@@ -11,7 +11,7 @@
 //
 // Object names are the control names the rest of the program and the tests use: PageControl1,
 // SaveDesktop, ExitButton, Exit1 (File menu), AboutMVHADR1, UserLabel, WorkStationLabel, MachineLabel,
-// WorkCount, TotalCount, PrimaryPercent, SecondaryPercent, DistributedPercent, TabsPopup; the tabs
+// WorkCount, TotalCount, pDEALink, pSignif, pValkyrie (the percentages), TabsPopup; the tabs
 // name theirs.
 #pragma once
 
@@ -41,7 +41,7 @@ class MainMenus;
 class ServicesTab;
 class TAboutProgram;
 
-class TLedgraWindow : public QMainWindow, public ShellWindow, public MainWindowCommands {
+class TLedgraWindow : public QMainWindow, public ShellWindow, public MainWindowCommands, private RegisterViewObserver {
     Q_OBJECT
 public:
     TLedgraWindow(ApplicationShell& shell, UserInterface& ui, QWidget* parent = nullptr);
@@ -73,6 +73,11 @@ public:
     void SetSaveDesktop(bool ticked) override;
     void ShowAdminFields(bool shown) override;
 
+private:
+    // RegisterViewObserver: "Work Count:", "Total Count:" and the percentages of the register view.
+    void CountsChanged(std::optional<int> totalCount, int workCount) override;
+    void RatiosChanged(const ViewRatios& ratios) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -100,6 +105,9 @@ private:
     QLabel* m_machineLabel = nullptr;
     QLabel* m_workCount = nullptr;
     QLabel* m_totalCount = nullptr;
+    QLabel* m_primaryPercent = nullptr;
+    QLabel* m_secondaryPercent = nullptr;
+    QLabel* m_distributedPercent = nullptr;
     TAboutProgram* m_about = nullptr;
     int m_currentTab = 0;
     bool m_ended = false;

@@ -14,6 +14,7 @@
 #include "register/RecordEntry.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/MainMenus.h"
+#include "ui/QtText.h"
 
 namespace hadr::ui {
 
@@ -42,16 +43,20 @@ int ColumnChars(const QString& fieldName) {
 
 }  // namespace
 
-ServicesTab::ServicesTab(const RegisterContext& context, UserInterface& ui, MainWindowCommands& commands,
-                         QObject* parent)
+ServicesTab::ServicesTab(const RegisterContext& context, FilteredRegisterView& view, UserInterface& ui,
+                         MainWindowCommands& commands, QObject* parent)
     : MainWindowTab(parent),
       m_context(context),
+      m_view(view),
       m_data(context.data),
       m_values(context.values),
       m_ui(ui),
-      m_commands(commands) {}
+      m_commands(commands) {
+    m_view.AddObserver(this);
+}
 
 ServicesTab::~ServicesTab() {
+    m_view.RemoveObserver(this);
     // The grid listens to the data module's register, which outlives this tab.
     if (m_gridModel) m_gridModel->SetDataSet(nullptr);
 }
@@ -61,6 +66,10 @@ QWidget* ServicesTab::Page() {
     m_page = new QWidget;
     m_page->setObjectName(QStringLiteral("ServicesTab"));
     auto* layout = new QVBoxLayout(m_page);
+    m_caption = new QLabel(m_page);
+    m_caption->setObjectName(QStringLiteral("FSQLLabel"));
+    m_caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_caption);
     m_gridModel = new DataSetTableModel(this);
     m_gridModel->SetRowNumberColumn(true);
     m_grid = new QTableView(m_page);
@@ -131,12 +140,16 @@ void ServicesTab::AddMenuItems(MainMenus& menus) {
     for (const auto& entry : entries) {
         QAction* action = view->addAction(QString::fromLatin1(entry.caption));
         action->setObjectName(QLatin1String(entry.name));
-        connect(action, &QAction::triggered, this, [this, lines = entry.lines] { SetGridLines(lines); });
+        connect(action, &QAction::triggered, this, [this, lines = entry.lines] { m_view.ShowGridLines(lines); });
     }
 }
 
-void ServicesTab::ShowGridLines(int lines) {
+void ServicesTab::GridLinesChanged(int lines) {
     SetGridLines(lines);
+}
+
+void ServicesTab::CaptionsChanged(const FilterCaptions& captions) {
+    if (m_caption) m_caption->setText(ToQt(captions.services));
 }
 
 void ServicesTab::SetGridLines(int lines) {

@@ -11,6 +11,7 @@
 // The context's components, the interface and the commands are not owned and must outlive the tab.
 #pragma once
 
+#include <QLabel>
 #include <QPointer>
 #include <QTableView>
 #include <functional>
@@ -18,16 +19,16 @@
 #include "core/UserInterface.h"
 #include "register/RegisterContext.h"
 #include "ui/MainWindowTab.h"
-#include "views/RegisterViewSteps.h"
+#include "views/FilteredRegisterView.h"
 
 namespace hadr::ui {
 
 class DataSetTableModel;
 
-class ServicesTab : public MainWindowTab, public RegisterViewSteps, private ShellTab {
+class ServicesTab : public MainWindowTab, private ShellTab, private RegisterViewObserver {
 public:
-    ServicesTab(const RegisterContext& context, UserInterface& ui, MainWindowCommands& commands,
-                QObject* parent = nullptr);
+    ServicesTab(const RegisterContext& context, FilteredRegisterView& view, UserInterface& ui,
+                MainWindowCommands& commands, QObject* parent = nullptr);
     ~ServicesTab() override;
 
     QString Caption() const override { return QStringLiteral("Services"); }
@@ -35,11 +36,6 @@ public:
     ShellTab& Steps() override { return *this; }
     void CommitEdits() override {}
     void AddMenuItems(MainMenus& menus) override;
-
-    // RegisterViewSteps.
-    void ShowGridLines(int lines) override;
-    void ApplyFilterCategory() override {}
-    void RefreshPickLists() override {}
 
     // Text rows per grid line, also stored as GridLinesCount.
     void SetGridLines(int lines);
@@ -57,10 +53,15 @@ private:
     void Leave() override {}
     bool Enter() override { return true; }
 
+    // RegisterViewObserver.
+    void GridLinesChanged(int lines) override;
+    void CaptionsChanged(const FilterCaptions& captions) override;
+
     void GridClicked(const QModelIndex& index);
     void Run(const std::function<void()>& command);
 
     RegisterContext m_context;
+    FilteredRegisterView& m_view;
     TDataModule1& m_data;
     RunTimeValues& m_values;
     UserInterface& m_ui;
@@ -69,6 +70,7 @@ private:
     QPointer<QWidget> m_page;  // owned by the main window's tab control once made
     QPointer<QTableView> m_grid;
     DataSetTableModel* m_gridModel = nullptr;
+    QPointer<QLabel> m_caption;  // FSQLLabel
 };
 
 }  // namespace hadr::ui
