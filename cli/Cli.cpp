@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "cli/AddCommand.h"
 #include "cli/CheckCommand.h"
+#include "cli/ContinueCommand.h"
+#include "cli/DeleteCommand.h"
+#include "cli/EditCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ExtractCommand.h"
 #include "cli/FilterTextCommand.h"
@@ -14,7 +18,9 @@
 #include "cli/PasswdCommand.h"
 #include "cli/QueryCommand.h"
 #include "cli/RepairCommand.h"
+#include "cli/RestampCommand.h"
 #include "cli/SchemaCommand.h"
+#include "cli/SourceCommand.h"
 #include "cli/TablesCommand.h"
 
 namespace hadr::cli {
@@ -52,6 +58,12 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
     commands.push_back(std::make_unique<RepairCommand>());
     commands.push_back(std::make_unique<RepairCommand>("compact"));
     commands.push_back(std::make_unique<PasswdCommand>());
+    commands.push_back(std::make_unique<AddCommand>());
+    commands.push_back(std::make_unique<ContinueCommand>());
+    commands.push_back(std::make_unique<EditCommand>());
+    commands.push_back(std::make_unique<DeleteCommand>());
+    commands.push_back(std::make_unique<RestampCommand>());
+    commands.push_back(std::make_unique<SourceCommand>());
     commands.push_back(std::make_unique<KeyCheckCommand>());
     commands.push_back(std::make_unique<MatchCommand>());
     commands.push_back(std::make_unique<ExtractCommand>());

@@ -9,7 +9,8 @@ namespace hadr {
 
 using quorvane::TDataSet;
 
-BulkWalkResult RedoStamp(RegisterContext& context) {
+BulkWalkResult RedoStamp(RegisterContext& context,
+                         const std::function<void(int32_t recno, const std::string& stamp)>& rewritten) {
     quorvane::TABSTable& view = context.data.RegisterTable;
     ViewUpdatesOff updatesOff(view);
     view.SetIndexName(kRestampOrder);
@@ -27,6 +28,7 @@ BulkWalkResult RedoStamp(RegisterContext& context) {
         },
         [&](TDataSet& record, size_t index) {
             record.FieldByName("DayChkSq").SetAsString(stamps[index]);
+            if (rewritten) rewritten(record.FieldByName("RECNO").AsInteger(), stamps[index]);
             return true;
         });
 }

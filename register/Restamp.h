@@ -12,6 +12,8 @@
 // Engine errors pass through.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "register/BulkWalk.h"
@@ -21,7 +23,9 @@ namespace hadr {
 
 inline constexpr const char* kRestampOrder = "RDate";
 
-BulkWalkResult RedoStamp(RegisterContext& context);
+// `rewritten`, when given, hears each record's RECNO and new stamp as it is written.
+BulkWalkResult RedoStamp(RegisterContext& context,
+                         const std::function<void(int32_t recno, const std::string& stamp)>& rewritten = {});
 
 // "Seq Number:" of the panel: the current RECNO padded to 2 digits; empty on an empty view.
 std::string SeqNumberText(const RegisterContext& context);
