@@ -1,5 +1,6 @@
 #include "cli/AddCommand.h"
 
+#include "cli/FilterStepOption.h"
 #include "register/RecordEntry.h"
 #include "store/components/TABSTable.h"
 
@@ -9,11 +10,12 @@ AddCommand::AddCommand()
     : RegisterCommand("add", "Adds a check record (Add Check Query) and prints it.", {"DIR"},
                       {{"set", "FIELD=VALUE", "a value for the new record", true},
                        {"no-stamp", "", "the Services tab's Add: today's record without a stamp"},
-                       {"filter", "TEXT", "the view's filter (its Source gives the default source)"}}) {}
+                       {"filter", "TEXT", "the view's filter (its Source gives the default source)"},
+                       FilterStepOption()}) {}
 
 int AddCommand::Execute(const ParsedArgs& args, CommandIo& io) {
     const std::unique_ptr<OpenedRegister> opened = OpenRegister(args, io);
-    ApplyFilterOption(args, *opened);
+    ApplyFilterOption(args, *opened, io);
     const std::vector<FieldAssignment> assignments = Assignments(args, *opened);
     quorvane::TABSTable& view = opened->data.RegisterTable;
     AddedRecord added;

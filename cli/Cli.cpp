@@ -6,10 +6,12 @@
 #include "cli/CheckCommand.h"
 #include "cli/ContinueCommand.h"
 #include "cli/DeleteCommand.h"
+#include "cli/DuplicatesCommand.h"
 #include "cli/EditCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ExtractCommand.h"
 #include "cli/FilterTextCommand.h"
+#include "cli/FlagsCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/InitCommand.h"
 #include "cli/KeyCheckCommand.h"
@@ -20,8 +22,11 @@
 #include "cli/RepairCommand.h"
 #include "cli/RestampCommand.h"
 #include "cli/SchemaCommand.h"
+#include "cli/SearchCommand.h"
 #include "cli/SourceCommand.h"
+#include "cli/SyncEmailCommand.h"
 #include "cli/TablesCommand.h"
+#include "cli/ViewCommand.h"
 
 namespace hadr::cli {
 
@@ -68,6 +73,11 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
     commands.push_back(std::make_unique<MatchCommand>());
     commands.push_back(std::make_unique<ExtractCommand>());
     commands.push_back(std::make_unique<FilterTextCommand>());
+    commands.push_back(std::make_unique<ViewCommand>());
+    commands.push_back(std::make_unique<SearchCommand>());
+    commands.push_back(std::make_unique<FlagsCommand>());
+    commands.push_back(std::make_unique<DuplicatesCommand>());
+    commands.push_back(std::make_unique<SyncEmailCommand>());
     return commands;
 }
 

@@ -4,7 +4,9 @@
 
 #include "cli/Csv.h"
 #include "cli/FieldText.h"
+#include "cli/FilterStepOption.h"
 #include "cli/PasswordSource.h"
+#include "cli/TerminalUserInterface.h"
 #include "core/DateText.h"
 #include "register/Installation.h"
 #include "register/StoreSchema.h"
@@ -33,10 +35,11 @@ const quorvane::FieldDef& FieldDefOf(quorvane::TABSTable& view, const std::strin
 }  // namespace
 
 OpenedRegister::OpenedRegister(int32_t today)
-    : clock(today), view(data.RegisterTable), context{data, values, clock, view} {}
+    : clock(today), view(data, values, clock), context{data, values, clock, view} {}
 
 OpenedRegister::~OpenedRegister() {
     data.RegisterData.Close();
+    data.ExternalDict.Close();
 }
 
 RegisterCommand::RegisterCommand(std::string name, std::string description, std::vector<std::string> positionals,
@@ -52,6 +55,9 @@ std::unique_ptr<OpenedRegister> RegisterCommand::OpenRegister(const ParsedArgs& 
     data.RegisterData.SetFileSystem(io.fs);
     data.RegisterData.SetDatabaseFileName(path);
     data.RegisterData.SetPassword(password);
+    data.ExternalDict.SetFileSystem(io.fs);
+    data.ExternalDict.SetDatabaseFileName(StorePath(args.positionals.at(0), StoreFileName(StoreFile::kDictionary)));
+    data.ExternalDict.SetPassword(password);
     data.RegisterData.Open();
     data.lcAdminD.Open();
     opened->values.dayCounter = RollSequenceDay(data.lcAdminD, io.today);
@@ -61,11 +67,22 @@ std::unique_ptr<OpenedRegister> RegisterCommand::OpenRegister(const ParsedArgs& 
     return opened;
 }
 
-void RegisterCommand::ApplyFilterOption(const ParsedArgs& args, OpenedRegister& opened) {
+void RegisterCommand::OpenDictionary(OpenedRegister& opened) {
+    quorvane::TABSDatabase& dictionary = opened.data.ExternalDict;
+    if (!dictionary.GetFileSystem().Exists(dictionary.DatabaseFileName()))
+        throw quorvane::EDatabaseError("", "Database file '" + dictionary.DatabaseFileName() + "' does not exist");
+    dictionary.Open();
+}
+
+void RegisterCommand::ApplyFilterOption(const ParsedArgs& args, OpenedRegister& opened, CommandIo& io) {
+    const std::vector<FilterStep> steps = FilterStepsOf(args, io);
     const std::optional<std::string> text = args.Option("filter");
-    if (!text || text->empty()) return;
-    opened.data.RegisterTable.SetFilter(EngineName(*text));
-    opened.data.RegisterTable.SetFiltered(true);
+    if (text && !text->empty()) {
+        opened.data.RegisterTable.SetFilter(EngineName(*text));
+        opened.data.RegisterTable.SetFiltered(true);
+    }
+    TerminalUserInterface ui(io);
+    for (const FilterStep& step : steps) RunFilterStep(step, opened.view, ui);
 }
 
 std::vector<FieldAssignment> RegisterCommand::Assignments(const ParsedArgs& args, OpenedRegister& opened) {

@@ -4,8 +4,10 @@
 // OpenRegister opens DIR/LedgroD.abs through a data module (RegisterData with RegisterTable and
 // lcAdminD), rolls the sequence day as start-up does (a later day than AddRecDate starts the count at 1)
 // and gives the register's commands their context: the day counter, today's date code, a clock on the
-// command's today and a register view over RegisterTable (the view is the whole register unless
-// --filter puts a filter on it). A missing store is refused before the password is asked for.
+// command's today and the register view as the window filters it (views/FilteredRegisterView.h; the
+// whole register unless --filter or --step puts a filter on it). The dictionary store DIR/ExDict.abs
+// opens with the same password when a verb asks for it. A missing store is refused before the password
+// is asked for.
 //
 // Helpers for the verbs: RECNO arguments, --set FIELD=VALUE assignments checked before anything is
 // written, the record a RECNO names, and records written as CSV like `export`.
@@ -22,8 +24,8 @@
 #include "core/Clock.h"
 #include "core/RunTimeValues.h"
 #include "register/DataModule.h"
-#include "register/DataSetRegisterView.h"
 #include "register/RegisterContext.h"
+#include "views/FilteredRegisterView.h"
 
 namespace hadr::cli {
 
@@ -44,7 +46,7 @@ struct OpenedRegister {
     TDataModule1 data;
     RunTimeValues values;
     DayClock clock;
-    DataSetRegisterView view;
+    FilteredRegisterView view;
     RegisterContext context;
 };
 
@@ -60,8 +62,11 @@ protected:
                     std::vector<OptionSpec> options);
 
     std::unique_ptr<OpenedRegister> OpenRegister(const ParsedArgs& args, CommandIo& io) const;
-    // Puts the view under the filter of --filter, when given (the filter language's errors pass).
-    static void ApplyFilterOption(const ParsedArgs& args, OpenedRegister& opened);
+    // Opens the dictionary store (ExDict.abs) of the folder; a missing file is refused.
+    static void OpenDictionary(OpenedRegister& opened);
+    // Puts the view under the filter of --filter, when given, then runs the --step filter steps in order
+    // (the filter language's errors pass; messages such as "Date Range Invalid" go to standard error).
+    static void ApplyFilterOption(const ParsedArgs& args, OpenedRegister& opened, CommandIo& io);
     // The --set assignments, each checked against the register's fields: an unknown field or a value
     // its field cannot take is refused ("Field 'X' not found", the field's text error).
     static std::vector<FieldAssignment> Assignments(const ParsedArgs& args, OpenedRegister& opened);
@@ -69,6 +74,8 @@ protected:
     static void Assign(quorvane::TABSTable& view, const std::vector<FieldAssignment>& assignments);
     // Makes the record with this RECNO current: "Record RECNO N not found" when there is none.
     static void GoToRecord(OpenedRegister& opened, int32_t recno);
+
+public:
     // These fields of the current record as one CSV record (UTF-8), and their names as another.
     static std::string CsvHeader(const std::vector<std::string>& fields);
     static std::string CsvFields(quorvane::TABSTable& view, const std::vector<std::string>& fields);

@@ -1,5 +1,6 @@
 #include "cli/SourceCommand.h"
 
+#include "cli/FilterStepOption.h"
 #include "register/TextTools.h"
 
 namespace hadr::cli {
@@ -26,7 +27,8 @@ SourceCommand::SourceCommand()
                       {{"clear", "CODE", "Clear Source: the records whose source is exactly CODE"},
                        {"replace-with", "NEW", "what Clear Source puts in place of CODE (empty without it)"},
                        {"fill", "VALUE", "Fill Source: the records of the view without a source get VALUE"},
-                       {"filter", "TEXT", "the view's filter (the whole register without it)"}}) {}
+                       {"filter", "TEXT", "the view's filter (the whole register without it)"},
+                       FilterStepOption()}) {}
 
 int SourceCommand::Execute(const ParsedArgs& args, CommandIo& io) {
     const std::optional<std::string> clear = args.Option("clear");
@@ -34,7 +36,7 @@ int SourceCommand::Execute(const ParsedArgs& args, CommandIo& io) {
     if (clear.has_value() == fill.has_value()) throw UsageError("Give either --clear CODE or --fill VALUE.");
     if (args.Option("replace-with") && !clear) throw UsageError("--replace-with goes with --clear.");
     const std::unique_ptr<OpenedRegister> opened = OpenRegister(args, io);
-    ApplyFilterOption(args, *opened);
+    ApplyFilterOption(args, *opened, io);
     if (clear) {
         QuietUserInterface ui;
         const BulkWalkResult result =

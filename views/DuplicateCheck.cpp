@@ -126,8 +126,7 @@ DuplicateCheckResult CheckDuplicates(TDataModule1& data, FilterStepTarget& view)
         const auto shown = ViewRecords(registerView, wholeRegister);
         std::vector<std::pair<quorvane::RecordRef, std::string>> changes;
         for (const RegisterRecord& record : records) {
-            const bool duplicate =
-                groupSizes[record.group] >= 2 && (wholeRegister || shown.count(record.ref) > 0);
+            const bool duplicate = groupSizes[record.group] >= 2 && (wholeRegister || shown.count(record.ref) > 0);
             const std::string mark = WithoutMark(record.mark) + (duplicate ? "*" : "");
             result.duplicates += duplicate ? 1 : 0;
             if (mark != record.mark) changes.emplace_back(record.ref, mark);

@@ -10,8 +10,8 @@ struct TitleIndex {
 };
 
 constexpr TitleIndex kTitleIndexes[] = {
-    {"Source", "Source"},       {"VITAL#", "Response"}, {"REFERSUB", "Subject"},     {"ASSESSED", "Assessment"},
-    {"REFERRER", "Referrer"},   {"LibOut", "LibOut"},   {"CheckThis", "CheckThis"},  {"DayChkSq", "DaySeq"},
+    {"Source", "Source"},     {"VITAL#", "Response"}, {"REFERSUB", "Subject"},    {"ASSESSED", "Assessment"},
+    {"REFERRER", "Referrer"}, {"LibOut", "LibOut"},   {"CheckThis", "CheckThis"}, {"DayChkSq", "DaySeq"},
 };
 
 constexpr const char* kWorkListIndex = "RecSeq";

@@ -36,8 +36,7 @@ bool FindMatchingRecord(quorvane::TABSTable& view, const ParsedSearch& upperTerm
     return false;
 }
 
-bool RegisterSearch::Search(quorvane::TABSTable& view, const std::string& boxText, UserInterface& ui,
-                            bool fromFirst) {
+bool RegisterSearch::Search(quorvane::TABSTable& view, const std::string& boxText, UserInterface& ui, bool fromFirst) {
     const quorvane::TBookmark remembered = view.GetBookmark();
     const ParsedSearch search = ParseSearchText(boxText);
     m_filter = PrepareSearchFilter(search, boxText);

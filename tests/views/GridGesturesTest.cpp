@@ -73,7 +73,7 @@ TEST(GridGesturesTest, SequenceNumbers) {
 }
 
 TEST(RecordOrderTest, OrderCodes) {
-    const char* expected[] = {"NotifyDate", "Subject", "ReferDate", "Referrer",    "Assessment",
+    const char* expected[] = {"NotifyDate", "Subject", "ReferDate", "Referrer", "Assessment",
                               "RecSeq",     "RDate",   "Source",    "Response", "NotifyDateR"};
     for (int code = 0; code < 10; ++code) EXPECT_STREQ(OrderIndexName(code), expected[code]) << code;
     EXPECT_EQ(OrderIndexName(-1), nullptr);

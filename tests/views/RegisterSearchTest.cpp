@@ -12,11 +12,11 @@ class RegisterSearchTest : public ViewStoreFixture {
 protected:
     // In RecSeq order (newest first): 5, 4, 3, 2, 1.
     void AddFive() {
-        AddRecord({{"REFERSUB", "Smith John"}, {"MemHold", "raw JONES data"}});        // 1
+        AddRecord({{"REFERSUB", "Smith John"}, {"MemHold", "raw JONES data"}});         // 1
         AddRecord({{"REFERSUB", "SMITH AND JONES"}, {"MemHold", "both in capitals"}});  // 2
-        AddRecord({{"REFERSUB", "Nothing here"}, {"DISPOS", "o'neil wrote"}});           // 3
-        AddRecord({{"DEACaseAgent", "Agency 50% off"}});                                  // 4
-        AddRecord({{"REFERSUB", "last"}, {"MemHold", "only THE LAST holds ZEBRA"}});     // 5
+        AddRecord({{"REFERSUB", "Nothing here"}, {"DISPOS", "o'neil wrote"}});          // 3
+        AddRecord({{"DEACaseAgent", "Agency 50% off"}});                                // 4
+        AddRecord({{"REFERSUB", "last"}, {"MemHold", "only THE LAST holds ZEBRA"}});    // 5
         View().SetIndexName("RecSeq");
         View().First();
     }
