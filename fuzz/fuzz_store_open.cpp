@@ -101,7 +101,7 @@ void QueryEveryTable(FileSystem& fs, const std::string& password, bool readOnly)
         for (const std::string& sql :
              {"SELECT * FROM " + name + " WHERE Name LIKE '%a%' OR Age > 3 ORDER BY Name DESC, Born",
               "SELECT DISTINCT Active, Born, Note FROM " + name,
-              "SELECT Name, Amount FROM " + name + " GROUP BY Name ORDER BY 2"}) {
+              "SELECT Name, SUM(Amount), COUNT(DISTINCT Born) FROM " + name + " GROUP BY Name ORDER BY 2"}) {
             TABSQuery query;
             query.SetDatabaseName("FuzzStoreOpen");
             query.SetSQLText(sql);

@@ -70,7 +70,9 @@ constexpr int kSqlTimestampStringExpected = 30112;   // "Timestamp string expect
 constexpr int kSqlNestingTooDeep = 30113;            // "Expression nested too deeply at line %d, column %d"
 constexpr int kSqlFunctionNotSupported = 30114;      // "Function '%s' is not supported at line %d, column %d"
 constexpr int kSqlDivisionByZero = 30115;            // "Division by zero"
-constexpr int kSqlInvalidDateText = 30116;           // "'%s' is not a valid date" (also time, date and time)
+constexpr int kSqlInvalidDateText = 30116;           // "'%s' is not a valid date" (also time, date and time,
+                                                     // integer value, floating point value, boolean value; and
+                                                     // "%lld is not a valid value for type '%s'. The allowed ...")
 constexpr int kSqlFieldNotFound = 30117;             // "Field '%s' not found"
 constexpr int kSqlUnexpectedEnd = 30118;             // "Unexpected end of SQL command found at line %d, column %d"
 constexpr int kSqlBlankCommand = 30119;              // "Blank SQL command"
@@ -92,6 +94,14 @@ constexpr int kSqlInvalidOrderByNumber = 30134;      // "Invalid field number in
 constexpr int kSqlOrderByColumnNotFound = 30135;     // "Column '%s' from ORDER BY clause not found"
 constexpr int kSqlEndOfCommandExpected = 30136;      // "End of SQL command expected, but '%s' found at line %d, ..."
 constexpr int kSqlNotSupported = 30137;              // "'%s' is not supported at line %d, column %d"
+// Aggregates, CAST and CASE.
+constexpr int kSqlAggregateNotAllowed = 30138;       // "Aggregate function '%s' is not allowed in %s at line %d, ..."
+constexpr int kSqlNestedAggregate = 30139;           // "Aggregate function '%s' cannot be nested at line %d, ..."
+constexpr int kSqlNotGrouped = 30140;                // "Column '%s' must be in GROUP BY clause or in an aggregate ..."
+constexpr int kSqlNumericArgumentExpected = 30141;   // "Numeric argument expected for function '%s', but '%s' ..."
+constexpr int kSqlCannotCast = 30142;                // "Cannot convert '%s' to '%s' at line %d, column %d"
+constexpr int kSqlDataTypeExpected = 30143;          // "Data type expected, but '%s' found at line %d, column %d"
+constexpr int kSqlIntegerOverflow = 30144;           // "Integer overflow in function '%s'"
 
 // Encryption and compression.
 constexpr int kTableFileCompression = 20187;

@@ -1,4 +1,4 @@
-// Values computed from values: negation, arithmetic, concatenation and the string functions.
+// Values computed from values: negation, arithmetic, concatenation, the string functions and CAST.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -232,6 +232,16 @@ const Value& FunctionNode::Evaluate(const ExpressionRow& row) const {
             SetInteger(m_result, at == std::string::npos ? 0 : static_cast<int64_t>(at) + 1);
             break;
         }
+    }
+    return m_result;
+}
+
+const Value& CastNode::Evaluate(const ExpressionRow& row) const {
+    const Value& value = m_operand->Evaluate(row);
+    if (value.IsNull()) {
+        SetNull(m_result);
+    } else {
+        CastValue(value, m_target, m_result);
     }
     return m_result;
 }

@@ -160,6 +160,36 @@ Truth InNode::Test(const ExpressionRow& row) const {
     return FromBool(found != m_negated);
 }
 
+const ExpressionNode* CaseNode::Chosen(const ExpressionRow& row) const {
+    if (m_operand == nullptr) {
+        for (const Branch& branch : m_branches) {
+            if (branch.when->Test(row) == Truth::kTrue) return branch.then.get();
+        }
+        return m_otherwise.get();
+    }
+    const Value& value = m_operand->Evaluate(row);
+    for (const Branch& branch : m_branches) {
+        const Value& candidate = branch.when->Evaluate(row);
+        if (branch.incompatible) ThrowCannotCompare(m_operand->Type(), branch.when->Type());
+        if (!value.IsNull() && !candidate.IsNull() && CompareValues(value, candidate, m_mode, m_scratch) == 0) {
+            return branch.then.get();
+        }
+    }
+    return m_otherwise.get();
+}
+
+const Value& CaseNode::Evaluate(const ExpressionRow& row) const {
+    const ExpressionNode* chosen = Chosen(row);
+    if (chosen == nullptr) {
+        m_result = Value::Null();
+        return m_result;
+    }
+    const Value& value = chosen->Evaluate(row);
+    if (Type() != ExpressionType::kFloat || value.kind != Value::Kind::kInteger) return value;
+    m_result = Value::Float(static_cast<double>(value.i));
+    return m_result;
+}
+
 // ---- ranges ----
 
 namespace {

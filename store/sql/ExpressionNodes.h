@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "store/common/Value.h"
+#include "store/sql/ExpressionCast.h"
 #include "store/sql/ExpressionCompare.h"
 #include "store/sql/LikeMatcher.h"
 #include "store/sql/TABSExpression.h"
@@ -72,6 +73,16 @@ public:
     FieldNode(ExpressionType type, int slot) : ExpressionNode(type), m_slot(slot) {}
     const Value& Evaluate(const ExpressionRow& row) const override { return row.FieldValue(m_slot); }
     int Slot() const { return m_slot; }
+
+private:
+    int m_slot;
+};
+
+// A value the rows hand out beside their fields: an aggregate's value in a row that stands for a group.
+class RowValueNode : public ExpressionNode {
+public:
+    RowValueNode(ExpressionType type, int slot) : ExpressionNode(type), m_slot(slot) {}
+    const Value& Evaluate(const ExpressionRow& row) const override { return row.FieldValue(m_slot); }
 
 private:
     int m_slot;
@@ -174,7 +185,49 @@ private:
     mutable std::string m_scratch;
 };
 
+// CASE: the value of the first THEN whose WHEN holds (a condition that is true, or a value equal to the
+// CASE value under the SQL null rule), else the ELSE value, else null. Integers in a float CASE are
+// given as floats.
+class CaseNode : public ExpressionNode {
+public:
+    struct Branch {
+        NodePtr when;
+        NodePtr then;
+        bool incompatible = false;  // a WHEN value that cannot meet the CASE value: raises when evaluated
+    };
+    CaseNode(ExpressionType type, NodePtr operand, std::vector<Branch> branches, NodePtr otherwise, CompareMode mode)
+        : ExpressionNode(type),
+          m_operand(std::move(operand)),
+          m_branches(std::move(branches)),
+          m_otherwise(std::move(otherwise)),
+          m_mode(mode) {}
+    const Value& Evaluate(const ExpressionRow& row) const override;
+
+private:
+    const ExpressionNode* Chosen(const ExpressionRow& row) const;
+
+    NodePtr m_operand;  // null for a searched CASE
+    std::vector<Branch> m_branches;
+    NodePtr m_otherwise;  // may be null
+    CompareMode m_mode;
+    mutable Value m_result;
+    mutable std::string m_scratch;
+};
+
 // ---- values (ExpressionFunctions.cpp) ----
+
+// CAST(value AS type) (ExpressionCast.h).
+class CastNode : public ExpressionNode {
+public:
+    CastNode(CastTarget target, NodePtr operand)
+        : ExpressionNode(target.result), m_target(target), m_operand(std::move(operand)) {}
+    const Value& Evaluate(const ExpressionRow& row) const override;
+
+private:
+    CastTarget m_target;
+    NodePtr m_operand;
+    mutable Value m_result;
+};
 
 class NegateNode : public ExpressionNode {
 public:

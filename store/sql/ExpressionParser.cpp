@@ -10,12 +10,14 @@
 //
 // Failures that may be backtracked over are remembered with their position; when the parse as a whole
 // fails, the one furthest into the text is the most telling and is reported.
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
 
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
+#include "store/sql/ExpressionCast.h"
 #include "store/sql/ExpressionDates.h"
 #include "store/sql/TABSExpression.h"
 
@@ -68,6 +70,22 @@ bool IsGrammarWord(const Token& token) {
         if (token.IsKeyword(word)) return true;
     }
     return false;
+}
+
+// The aggregate functions: over the rows of a group in a SELECT, refused anywhere else.
+constexpr std::string_view kAggregates[] = {"COUNT", "SUM", "MIN", "MAX", "AVG"};
+
+std::optional<std::string_view> AggregateName(const Token& token) {
+    for (std::string_view name : kAggregates) {
+        if (token.IsKeyword(name)) return name;
+    }
+    return std::nullopt;
+}
+
+std::string UpperWord(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
 }
 
 const FunctionSpec* FindFunction(const Token& token) {
@@ -494,6 +512,11 @@ struct TABSExpressionParser::Impl {
         if (token.IsKeyword("DATE") || token.IsKeyword("TIME") || token.IsKeyword("TIMESTAMP"))
             return DateLiteral(token);
         if (const FunctionSpec* function = FindFunction(token)) return Call(token, *function);
+        if (std::optional<std::string_view> aggregate = AggregateName(token); aggregate && t.PeekSymbol("(", 1)) {
+            return Aggregate(token, *aggregate);
+        }
+        if (token.IsKeyword("CAST") && t.PeekSymbol("(", 1)) return Cast(token);
+        if (token.IsKeyword("CASE")) return Case(token);
         if (t.PeekSymbol("(", 1) && !IsGrammarWord(token)) FailNotSupported(token);
         return nullptr;
     }
@@ -544,6 +567,100 @@ struct TABSExpressionParser::Impl {
             node->args.push_back(Argument(name));
         }
         ExpectSymbol(")");
+        return node;
+    }
+
+    // name "(" ( "*" | [ DISTINCT | ALL ] value ) ")"; "*" only for COUNT.
+    ExpressionSyntaxPtr Aggregate(const Token& name, std::string_view upperName) {
+        t.Next();
+        Nesting nesting(*this);
+        ExpectSymbol("(");
+        ExpressionSyntaxPtr node = Node(ExpressionSyntax::Kind::kAggregate, name);
+        node->op = std::string(upperName);
+        if (upperName == "COUNT" && t.AcceptSymbol("*")) {
+            ExpectSymbol(")");
+            return node;
+        }
+        if (t.AcceptKeyword("DISTINCT")) {
+            node->distinct = true;
+        } else {
+            t.AcceptKeyword("ALL");
+        }
+        node->args.push_back(Argument(name));
+        ExpectSymbol(")");
+        return node;
+    }
+
+    // CAST "(" value AS type [ "(" size [ "," scale ] ")" ] ")"
+    ExpressionSyntaxPtr Cast(const Token& keyword) {
+        t.Next();
+        Nesting nesting(*this);
+        ExpectSymbol("(");
+        ExpressionSyntaxPtr node = Node(ExpressionSyntax::Kind::kCast, keyword);
+        node->args.push_back(Argument(keyword));
+        ExpectKeyword("AS");
+        const Token& type = t.Peek();
+        const bool word = type.tokenType == tktReservedWord || (type.tokenType == tktString && !type.isOperator);
+        std::string name = word ? UpperWord(type.text) : std::string();
+        const std::optional<FieldType> castType = word ? CastTypeFromName(name) : std::nullopt;
+        if (!castType) {
+            if (type.tokenType == tktNone) FailTokenExpected("type");
+            throw EABSException(native::kSqlDataTypeExpected,
+                                AtPosition(Format("Data type expected, but '%s' found", type.text.c_str()), type));
+        }
+        t.Next();
+        if (name == "DOUBLE") t.AcceptKeyword("PRECISION");
+        node->castType = *castType;
+        node->castTypeName = std::move(name);
+        if (t.AcceptSymbol("(")) {
+            node->castSize = CastSize();
+            if (t.AcceptSymbol(",")) CastSize();  // a scale: floats keep every digit
+            ExpectSymbol(")");
+        }
+        ExpectSymbol(")");
+        return node;
+    }
+
+    uint32_t CastSize() {
+        const Token& size = t.Peek();
+        const long long value = size.tokenType == tktInt ? std::strtoll(size.text.c_str(), nullptr, 10) : -1;
+        if (value < 0 || value > std::numeric_limits<int32_t>::max()) {
+            throw EABSException(native::kSqlIntegerExpected,
+                                AtPosition(Format("Integer expected, but '%s' found", size.text.c_str()), size));
+        }
+        t.Next();
+        return static_cast<uint32_t>(value);
+    }
+
+    // CASE [ value ] WHEN w THEN v { WHEN w THEN v } [ ELSE v ] END; with a value after CASE each w is
+    // a value compared with it, else each w is a condition.
+    ExpressionSyntaxPtr Case(const Token& keyword) {
+        t.Next();
+        Nesting nesting(*this);
+        ExpressionSyntaxPtr node = Node(ExpressionSyntax::Kind::kCase, keyword);
+        if (!t.PeekKeyword("WHEN")) {
+            node->caseOperand = true;
+            node->args.push_back(RequireValue());
+        }
+        if (!t.PeekKeyword("WHEN")) FailTokenExpected("WHEN");
+        while (t.AcceptKeyword("WHEN")) {
+            if (node->caseOperand) {
+                node->args.push_back(RequireValue());
+            } else {
+                ExpressionSyntaxPtr condition = Condition();
+                if (condition == nullptr) {
+                    FailHere(native::kSqlBooleanExpected, "Boolean expression expected, but '%s' found");
+                }
+                node->args.push_back(std::move(condition));
+            }
+            ExpectKeyword("THEN");
+            node->args.push_back(RequireValue());
+        }
+        if (t.AcceptKeyword("ELSE")) {
+            node->caseElse = true;
+            node->args.push_back(RequireValue());
+        }
+        ExpectKeyword("END");
         return node;
     }
 

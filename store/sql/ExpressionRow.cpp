@@ -2,6 +2,10 @@
 
 #include <cctype>
 
+#include "store/common/Errors.h"
+#include "store/common/Format.h"
+#include "store/sql/ExpressionSyntax.h"
+
 namespace quorvane {
 
 namespace {
@@ -108,6 +112,16 @@ ExpressionType ExpressionTypeOf(Value::Kind kind) {
             return ExpressionType::kBytes;
     }
     return ExpressionType::kNull;
+}
+
+void ThrowAggregateNotAllowed(const ExpressionSyntax& call, const char* place) {
+    throw EABSException(native::kSqlAggregateNotAllowed,
+                        Format("Aggregate function '%s' is not allowed in %s at line %d, column %d", call.op.c_str(),
+                               place, call.line, call.column));
+}
+
+ExpressionField ExpressionFieldResolver::FindAggregate(const ExpressionSyntax& call) const {
+    ThrowAggregateNotAllowed(call, "a filter");
 }
 
 SchemaFieldResolver::SchemaFieldResolver(const TableSchema& schema, const std::string& tableName)

@@ -34,13 +34,23 @@ struct ExpressionField {
     bool isBlob = false;  // memo and blob fields: rows may read these lazily
 };
 
+struct ExpressionSyntax;
+
 class ExpressionFieldResolver {
 public:
     virtual ~ExpressionFieldResolver() = default;
     // Looks a field up without regard to letter case; `tableName` is empty for an unqualified name.
     // Nothing when no such field exists.
     virtual std::optional<ExpressionField> FindField(std::string_view tableName, std::string_view fieldName) const = 0;
+    // The value of an aggregate call (COUNT, SUM, MIN, MAX, AVG) as a slot of the rows the expression
+    // is evaluated on (a SELECT evaluates its select list, HAVING and ORDER BY on rows that stand for
+    // groups). Where aggregates cannot stand this raises, by default "Aggregate function '%s' is not
+    // allowed in a filter at line %d, column %d" (native 30138).
+    virtual ExpressionField FindAggregate(const ExpressionSyntax& call) const;
 };
+
+// "Aggregate function '%s' is not allowed in <place> at line %d, column %d" (native 30138).
+[[noreturn]] void ThrowAggregateNotAllowed(const ExpressionSyntax& call, const char* place);
 
 class ExpressionRow {
 public:

@@ -168,6 +168,26 @@ SelectTableRef SelectParser::ParseFrom() {
     return ref;
 }
 
+void SelectParser::ParseOrderValue(SelectOrderItem& item) {
+    const Token& first = m_tokens.Peek();
+    ExpressionSyntaxPtr value = TABSExpressionParser(m_tokens).TryParseValue();
+    if (value == nullptr) {
+        Fail(native::kSqlUnexpectedToken, "Unexpected token '%s' found at line %d, column %d", first);
+    }
+    if (value->IsField()) {
+        item.table = value->table;
+        item.name = value->name;
+    } else if (value->IsConstant() && value->constantType == ExpressionType::kInteger) {
+        // A signed position (a negative number is read as a negated constant).
+        throw EABSException(native::kSqlInvalidOrderByNumber, Format("Invalid field number in ORDER BY clause: %lld",
+                                                                     static_cast<long long>(value->constant.i)));
+    } else if (value->IsConstant()) {
+        Fail(native::kSqlUnexpectedToken, "Unexpected token '%s' found at line %d, column %d", first);
+    } else {
+        item.expression = std::move(value);
+    }
+}
+
 std::vector<SelectOrderItem> SelectParser::ParseNameList(bool allowPositions) {
     std::vector<SelectOrderItem> items;
     do {
@@ -182,6 +202,8 @@ std::vector<SelectOrderItem> SelectParser::ParseNameList(bool allowPositions) {
                     native::kSqlInvalidOrderByNumber,
                     Format("Invalid field number in ORDER BY clause: %lld", static_cast<long long>(position)));
             }
+        } else if (allowPositions) {
+            ParseOrderValue(item);
         } else {
             item.name = ParseName();
             if (m_tokens.AcceptSymbol(".")) {

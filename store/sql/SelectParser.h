@@ -1,8 +1,8 @@
 // Reads one SELECT statement from its tokens into a SelectStatement. Clauses in this order, each
 // optional unless stated: SELECT (required), ALL | DISTINCT, TOP n [, m], the select list ("*",
 // table.* or value expressions, each with an optional [AS] alias), FROM (required) one table
-// [ [AS] alias ] [ PASSWORD 'text' ], WHERE, GROUP BY, HAVING, ORDER BY (names, qualified names or
-// select-list positions, each ASC or DESC).
+// [ [AS] alias ] [ PASSWORD 'text' ], WHERE, GROUP BY (names), HAVING, ORDER BY (names, qualified
+// names, select-list positions or value expressions such as aggregates, each ASC or DESC).
 //
 // Errors (EABSException, codes in store/common/NativeErrors.h), each followed by " at line %d, column
 // %d": "SQL token expected, but '%s' found", "Integer expected, but '%s' found", "Expression expected,
@@ -29,6 +29,8 @@ private:
     SelectItem ParseSelectItem();
     SelectTableRef ParseFrom();
     std::vector<SelectOrderItem> ParseNameList(bool allowPositions);
+    // An ORDER BY item that is no position: a name, or any value expression.
+    void ParseOrderValue(SelectOrderItem& item);
     int64_t ParseInteger();
     std::string ParseName();
     bool PeekName(size_t ahead = 0) const;

@@ -10,8 +10,8 @@
 //    temporary index made when the result opened. Its records can be edited.
 //  - A temporary result otherwise, read only. When the records are selected whole without DISTINCT or
 //    grouping, it shows the base table's records in an order fixed at opening (those the WHERE
-//    condition and TOP kept); in every other case the rows are copied into a temporary table of their
-//    own (ResultTable.h).
+//    condition and TOP kept); in every other case (DISTINCT, GROUP BY, HAVING, aggregates, computed or
+//    chosen columns) the rows are copied into a temporary table of their own (ResultTable.h).
 //
 // Errors: "Blank SQL command" (30119) for a text without a statement; the tokenizer's, the parser's
 // (SelectParser.h), the binder's (SelectPlan.h) and evaluation errors. Nothing is left open after one.

@@ -5,72 +5,33 @@
 #include <optional>
 #include <unordered_set>
 
+#include "store/sql/RecordHash.h"
 #include "store/sql/ResultOrder.h"
+#include "store/sql/SelectGroups.h"
 
 namespace quorvane {
 
-namespace {
-
-size_t HashValue(const Value& v) {
-    size_t h = std::hash<int>()(static_cast<int>(v.kind));
-    auto mix = [&h](size_t x) { h ^= x + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
-    switch (v.kind) {
-        case Value::Kind::kNull:
-            break;
-        case Value::Kind::kFloat:
-            mix(std::hash<double>()(v.f == 0 ? 0.0 : v.f));
-            break;
-        case Value::Kind::kString:
-        case Value::Kind::kBytes:
-            mix(std::hash<std::string>()(v.s));
-            break;
-        default:
-            mix(std::hash<int64_t>()(v.i));
-            break;
-    }
-    return h;
-}
-
-// Rows already kept, by the values that make them distinct (exact values: "abc" and "ABC" differ).
-class SeenRows {
-public:
-    // False when an equal combination was seen before; otherwise remembers it.
-    bool Add(Record values) { return m_seen.insert(std::move(values)).second; }
-
-private:
-    struct Hash {
-        size_t operator()(const Record& r) const {
-            size_t h = r.size();
-            for (const Value& v : r) h = h * 1000003u ^ HashValue(v);
-            return h;
-        }
-    };
-    std::unordered_set<Record, Hash> m_seen;
-};
-
-Record Pick(const Record& record, const std::vector<int>& fields) {
-    Record picked;
-    picked.reserve(fields.size());
-    for (int field : fields) picked.push_back(record[static_cast<size_t>(field)]);
-    return picked;
-}
-
-Record Project(const SelectPlan& plan, const Record& record, const ExpressionRow& row) {
+Record ProjectRow(const SelectPlan& plan, const Record& source, const ExpressionRow& row) {
     Record values;
     values.reserve(plan.columns.size());
     for (const SelectColumn& column : plan.columns) {
-        values.push_back(column.sourceField >= 0 ? record[static_cast<size_t>(column.sourceField)]
+        values.push_back(column.sourceField >= 0 ? source[static_cast<size_t>(column.sourceField)]
                                                  : column.expression.Evaluate(row));
     }
     return values;
 }
 
-Record SortKey(const SelectPlan& plan, const Record& record, const Record& values) {
+Record SortKeyOfRow(const SelectPlan& plan, const Record& source, const Record& values, const ExpressionRow& row) {
     Record key;
     key.reserve(plan.order.size());
     for (const SelectSortKey& sort : plan.order) {
-        key.push_back(sort.column >= 0 ? values[static_cast<size_t>(sort.column)]
-                                       : record[static_cast<size_t>(sort.sourceField)]);
+        if (sort.column >= 0) {
+            key.push_back(values[static_cast<size_t>(sort.column)]);
+        } else if (sort.sourceField >= 0) {
+            key.push_back(source[static_cast<size_t>(sort.sourceField)]);
+        } else {
+            key.push_back(sort.expression.Evaluate(row));
+        }
     }
     return key;
 }
@@ -91,12 +52,10 @@ void SortAndCut(const SelectPlan& plan, std::vector<SelectRow>& rows) {
     rows.erase(rows.begin(), rows.begin() + begin);
 }
 
-}  // namespace
-
 Record SortKeyOfRecord(const SelectPlan& plan, const Record& record) {
-    if (plan.wholeRecord) return SortKey(plan, record, record);
     RecordRow row(&record);
-    return SortKey(plan, record, Project(plan, record, row));
+    if (plan.wholeRecord) return SortKeyOfRow(plan, record, record, row);
+    return SortKeyOfRow(plan, record, ProjectRow(plan, record, row), row);
 }
 
 // The fields the scan reads: those of the conditions, the columns (when projecting), the grouping and
@@ -112,7 +71,8 @@ std::vector<int> FieldsRead(const SelectPlan& plan, bool project) {
     noteExpression(plan.having);
     for (int field : plan.groupFields) note(field);
     for (const SelectSortKey& key : plan.order) {
-        if (key.column < 0) note(key.sourceField);
+        if (key.sourceField >= 0) note(key.sourceField);
+        noteExpression(key.expression);
     }
     for (size_t c = 0; c < plan.columns.size(); ++c) {
         const SelectColumn& column = plan.columns[c];
@@ -136,8 +96,8 @@ std::vector<int> FieldsRead(const SelectPlan& plan, bool project) {
 // first (in physical order) of each value, which an index led by that field can tell from its entries
 // without reading the other records. Nothing when no index serves or it would read too many records.
 std::optional<std::vector<RecordRef>> FirstRecordsOfDistinctField(const SelectPlan& plan) {
-    if (!plan.distinct || !plan.groupFields.empty() || !plan.where.IsEmpty() || !plan.having.IsEmpty() ||
-        plan.columns.size() != 1 || plan.columns[0].sourceField < 0)
+    if (!plan.distinct || plan.grouped || !plan.where.IsEmpty() || !plan.having.IsEmpty() || plan.columns.size() != 1 ||
+        plan.columns[0].sourceField < 0)
         return std::nullopt;
     StoredTable& table = *plan.table;
     const TableSchema& schema = table.Schema();
@@ -151,33 +111,36 @@ std::optional<std::vector<RecordRef>> FirstRecordsOfDistinctField(const SelectPl
     return std::nullopt;
 }
 
+std::vector<int> ScannedFields(const SelectPlan& plan, std::vector<int> fields, bool blobs) {
+    const TableSchema& schema = plan.table->Schema();
+    const size_t fieldCount = schema.fields.size();
+    if (fields.size() * 2 <= fieldCount) return fields;
+    // Most fields are read anyway: the whole record, blobs only when something reads them.
+    fields.clear();
+    for (size_t f = 0; f < fieldCount; ++f) {
+        if (blobs || !IsBlobStorage(schema.fields[f].Storage())) fields.push_back(static_cast<int>(f));
+    }
+    return fields;
+}
+
 std::vector<SelectRow> ScanSelect(const SelectPlan& plan, bool project) {
+    if (plan.grouped) return ScanGroups(plan);
     StoredTable& table = *plan.table;
     const bool blobs = plan.readsBlobs || (project && plan.columnsReadBlobs);
-    std::vector<int> fields = FieldsRead(plan, project);
-    const size_t fieldCount = table.Schema().fields.size();
-    if (fields.size() * 2 > fieldCount) {
-        // Most fields are read anyway: the whole record, blobs only when something reads them.
-        fields.clear();
-        for (size_t f = 0; f < fieldCount; ++f) {
-            if (blobs || !IsBlobStorage(table.Schema().fields[f].Storage())) fields.push_back(static_cast<int>(f));
-        }
-    }
+    const std::vector<int> fields = ScannedFields(plan, FieldsRead(plan, project), blobs);
     const bool keepValues = project || plan.distinct;
     std::vector<SelectRow> rows;
-    SeenRows seenGroups, seenValues;
+    SeenRows seenValues;
     // What the scan does with each record, in physical order.
     auto consider = [&](const RecordRef& ref, const Record& record) {
         RecordRow row(&record);
         if (!plan.where.IsEmpty() && !plan.where.IsTrue(row)) return true;
-        Record values = keepValues ? Project(plan, record, row) : Record();
-        if (!plan.groupFields.empty() && !seenGroups.Add(Pick(record, plan.groupFields))) return true;
+        Record values = keepValues ? ProjectRow(plan, record, row) : Record();
         if (plan.distinct && !seenValues.Add(values)) return true;
-        if (!plan.having.IsEmpty() && !plan.having.IsTrue(row)) return true;
         SelectRow kept;
         kept.ref = ref;
         // Without projection the result shows the records themselves: column i is field i.
-        kept.key = SortKey(plan, record, keepValues ? values : record);
+        kept.key = SortKeyOfRow(plan, record, keepValues ? values : record, row);
         if (project) kept.values = std::move(values);
         rows.push_back(std::move(kept));
         return true;

@@ -1,6 +1,7 @@
 // The parsed form of one SELECT statement, before its names are bound to a table (SelectParser makes
 // it; BindSelect binds it, SelectQuery runs it). Expressions stay in their parsed form (ExpressionSyntax).
-// Reading one table is built; INTO, MEMORY tables, several tables, joins and subqueries are not.
+// Reading one table is built, with grouping and aggregates; INTO, MEMORY tables, several tables, joins
+// and subqueries are not.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +42,10 @@ struct SelectTableRef {
 };
 
 struct SelectOrderItem {
-    std::string table;  // the qualifier of a name, empty when none
-    std::string name;   // empty for a position
-    int position = 0;   // from 1, when the item is a select-list position
+    std::string table;               // the qualifier of a name, empty when none
+    std::string name;                // empty for a position or an expression
+    int position = 0;                // from 1, when the item is a select-list position
+    ExpressionSyntaxPtr expression;  // ORDER BY: any other value (an aggregate, a function of fields)
     bool descending = false;
     SqlPlace place;
 };

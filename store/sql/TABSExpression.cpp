@@ -101,6 +101,14 @@ public:
             case Kind::kAnd:
             case Kind::kOr:
                 return Logic(syntax);
+            case Kind::kAggregate: {
+                const ExpressionField value = m_resolver.FindAggregate(syntax);
+                return std::make_unique<RowValueNode>(value.type, value.slot);
+            }
+            case Kind::kCast:
+                return Cast(syntax);
+            case Kind::kCase:
+                return Case(syntax);
         }
         throw EABSException(native::kSqlUnexpectedToken,
                             AtPosition("Unexpected token '" + syntax.firstText + "' found", syntax));
@@ -294,6 +302,55 @@ private:
             items.push_back(ConvertedConstant(Bind(*syntax.args[k]), value->Type()));
         }
         return std::make_unique<InNode>(std::move(value), std::move(items), syntax.negated);
+    }
+
+    NodePtr Cast(const ExpressionSyntax& syntax) {
+        NodePtr operand = Bind(*syntax.args[0]);
+        const CastTarget target = MakeCastTarget(syntax.castType, syntax.castSize);
+        if (!CastAllowed(operand->Type(), target.result)) {
+            throw EABSException(native::kSqlCannotCast,
+                                AtPosition(Format("Cannot convert '%s' to '%s'", ExpressionTypeName(operand->Type()),
+                                                  syntax.castTypeName.c_str()),
+                                           syntax));
+        }
+        const bool constant = operand->IsConstant();
+        NodePtr node = std::make_unique<CastNode>(target, std::move(operand));
+        return constant ? FoldConstant(std::move(node)) : std::move(node);
+    }
+
+    // The type of a CASE's results: all of one type, integers and floats as floats; null fits any.
+    static T CaseResultType(T a, T b, const ExpressionSyntax& at) {
+        if (a == T::kNull || a == b) return b;
+        if (b == T::kNull) return a;
+        if (IsNumberType(a) && IsNumberType(b)) return T::kFloat;
+        Incompatible(a, b, at);
+    }
+
+    NodePtr Case(const ExpressionSyntax& syntax) {
+        size_t k = 0;
+        NodePtr operand = syntax.caseOperand ? Bind(*syntax.args[k++]) : nullptr;
+        const size_t branchEnd = syntax.args.size() - (syntax.caseElse ? 1 : 0);
+        std::vector<CaseNode::Branch> branches;
+        T type = T::kNull;
+        for (; k < branchEnd; k += 2) {  // WHEN and THEN in pairs
+            CaseNode::Branch branch;
+            if (operand != nullptr) {
+                branch.when = ConvertedConstant(Bind(*syntax.args[k]), operand->Type());
+                branch.incompatible = !Comparable(operand->Type(), branch.when->Type());
+            } else {
+                branch.when = Condition(*syntax.args[k], native::kSqlBooleanExpected);
+            }
+            branch.then = Bind(*syntax.args[k + 1]);
+            type = CaseResultType(type, branch.then->Type(), *syntax.args[k + 1]);
+            branches.push_back(std::move(branch));
+        }
+        NodePtr otherwise;
+        if (syntax.caseElse) {
+            otherwise = Bind(*syntax.args.back());
+            type = CaseResultType(type, otherwise->Type(), *syntax.args.back());
+        }
+        const CompareMode mode{m_options.caseInsensitive, std::string_view::npos};
+        return std::make_unique<CaseNode>(type, std::move(operand), std::move(branches), std::move(otherwise), mode);
     }
 
     NodePtr Logic(const ExpressionSyntax& syntax) {

@@ -13,8 +13,14 @@
 //               | value [ NOT ] IN "(" value { "," value } ")"
 //   value      := sum { "||" sum };  sum := term { (+|-) term };  term := factor { (*|/) factor }
 //   factor     := [+|-] ( number | string | NULL | parameter | field | function | "(" value ")"
-//                        | DATE string | TIME string | TIMESTAMP string )
+//                        | DATE string | TIME string | TIMESTAMP string | cast | case | aggregate )
+//   cast       := CAST "(" value AS type [ "(" size [ "," scale ] ")" ] ")"        (ExpressionCast.h)
+//   case       := CASE [ value ] WHEN w THEN value { WHEN w THEN value } [ ELSE value ] END
+//                 (w a value compared with the CASE value when there is one, else a condition)
+//   aggregate  := ( COUNT | SUM | MIN | MAX | AVG ) "(" [ DISTINCT | ALL ] value ")" | COUNT "(" "*" ")"
 // Subqueries (ALL/ANY/SOME/EXISTS/IN with SELECT) are refused with "Function '%s' is not supported".
+// Aggregates stand only where the resolver gives them a value (a SELECT's select list, HAVING and
+// ORDER BY); elsewhere "Aggregate function '%s' is not allowed in a filter" (30138).
 // Nesting deeper than kMaxNesting parentheses or function calls raises "Expression nested too deeply".
 //
 // Meaning (see the .cpp files): comparisons choose a common type (strings meeting dates convert to
@@ -22,10 +28,13 @@
 // constant follows the simple null rule (null lowest, equal to null; "= ''" is IS NULL), all else the
 // SQL rule (null in, null out); LIKE follows the engine's matching with "%", "_" and ESCAPE; IN and
 // BETWEEN ignore letter case; NOT/AND/OR are three-valued. A condition is true, false or unknown.
+// CASE gives the first THEN whose WHEN holds (a simple CASE compares as "=" does under the SQL null
+// rule), else its ELSE, else null; its THEN and ELSE values must be of one type (integers and floats
+// as floats) or "Incompatible types in expression" (30122).
 //
 // Errors: EABSException with the codes of store/common/NativeErrors.h. Compile errors carry "at line
 // %d, column %d"; evaluation may raise "Cannot compare Incompatible DataTypes: '%s' and '%s'", "Not
-// string argument in function '%s'", date conversion errors and "Division by zero".
+// string argument in function '%s'", conversion errors (30116) and "Division by zero".
 //
 // Threads: a compiled expression keeps scratch space for its results, so one TABSExpression (and its
 // copies, which share the tree) must be evaluated by one thread at a time.

@@ -85,6 +85,37 @@ TEST_F(QueryCommandTest, WritesTheResultAsCsvWithItsColumnNamesInResultOrder) {
     EXPECT_EQ(empty.out, "Source\r\n");
 }
 
+TEST_F(QueryCommandTest, HowManyRecordsPerTypeAndOtherAggregates) {
+    {
+        quorvane::StoreOpenOptions open;
+        open.password.password = "pw";
+        auto store = quorvane::Store::Open(*m_fs, "/q.abs", open);
+        auto table = store->OpenTable(kLedgraTable);
+        for (const char* type : {"DEA", "Surveillance", "DEA", "Case Support", "DEA", "Case Support", "DEA"}) {
+            quorvane::Record r(LF::kRegisterCount);
+            r[LF::ASSESSED] = Value::String(type);
+            table->Insert(r);
+        }
+    }
+    Run perType = Query({"/q.abs", "SELECT Assessed, COUNT(*) FROM Ledgra GROUP BY Assessed ORDER BY 2 DESC"});
+    EXPECT_EQ(perType.status, kExitOk) << perType.err;
+    EXPECT_EQ(Cells(perType),
+              (Table{{"ASSESSED", "EXPR_1"}, {"DEA", "4"}, {"", "3"}, {"Case Support", "2"}, {"Surveillance", "1"}}));
+
+    Run summary = Query({"/q.abs",
+                         "SELECT COUNT(Referrer) AS Referred, MIN(REFERDATE) AS Earliest, "
+                         "SUM(CASE Source WHEN 'Tip' THEN 1 ELSE 0 END) AS Tips, AVG(LENGTH(Referrer)) AS Mean, "
+                         "CAST(MAX(REFERDATE) AS VARCHAR(4)) AS Latest FROM Ledgra"});
+    EXPECT_EQ(summary.status, kExitOk) << summary.err;
+    EXPECT_EQ(Cells(summary),
+              (Table{{"Referred", "Earliest", "Tips", "Mean", "Latest"}, {"2", "1/5/2008", "2", "10", "3/31"}}));
+
+    Run refused = Query({"/q.abs", "SELECT Assessed, Source, COUNT(*) FROM Ledgra GROUP BY Assessed"});
+    EXPECT_EQ(refused.status, kExitRefused);
+    EXPECT_EQ(refused.err,
+              "Column 'Source' must be in GROUP BY clause or in an aggregate function - Native error: 30140\n");
+}
+
 TEST_F(QueryCommandTest, ParametersByNameAndNumber) {
     Run run = Query({"/q.abs", "SELECT TOP :n Source FROM Ledgra WHERE REFERDATE <= ? ORDER BY 1", "--param", "n=1",
                      "--param=Param1=2/1/2008"});

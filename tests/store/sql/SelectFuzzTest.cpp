@@ -4,6 +4,7 @@
 // error; anything else (another exception, a crash, a sanitizer report) is a fault.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -58,17 +59,33 @@ public:
 
     std::string Value(int depth = 0) {
         if (depth > 3) return Chance(50) ? Field() : Constant();
-        switch (Below(6)) {
+        switch (Below(12)) {
             case 0:
             case 1:
-                return Field();
             case 2:
-                return Constant();
             case 3:
-                return Pick(std::vector<std::string>{"UPPER(", "LOWER(", "TRIM(", "LENGTH("}) + Value(depth + 1) + ")";
+                return Field();
             case 4:
+            case 5:
+                return Constant();
+            case 6:
+                return Pick(std::vector<std::string>{"UPPER(", "LOWER(", "TRIM(", "LENGTH("}) + Value(depth + 1) + ")";
+            case 7:
+            case 8:
                 return Value(depth + 1) + Pick(std::vector<std::string>{" + ", " - ", " * ", " / ", " || "}) +
                        Value(depth + 1);
+            case 9:
+                return "CAST(" + Value(depth + 1) + " AS " +
+                       Pick(std::vector<std::string>{"STRING", "VARCHAR(3)", "INTEGER", "SMALLINT", "FLOAT", "LOGICAL",
+                                                     "DATE", "TIME", "DATETIME", "BLOB", "Nothing"}) +
+                       ")";
+            case 10:
+                if (Chance(50)) {
+                    return "CASE " + Value(depth + 1) + " WHEN " + Constant() + " THEN " + Value(depth + 1) +
+                           (Chance(50) ? " ELSE " + Value(depth + 1) : "") + " END";
+                }
+                return "CASE WHEN " + Condition(depth + 1) + " THEN " + Value(depth + 1) +
+                       (Chance(50) ? " ELSE " + Value(depth + 1) : "") + " END";
             default:
                 return "(" + Value(depth + 1) + ")";
         }
@@ -97,32 +114,45 @@ public:
         }
     }
 
+    std::string Aggregate() {
+        if (Chance(20)) return "COUNT(*)";
+        return Pick(std::vector<std::string>{"COUNT(", "COUNT(DISTINCT ", "SUM(", "MIN(", "MAX(", "AVG(", "Sum(ALL "}) +
+               (Chance(70) ? Field() : Value(2)) + ")";
+    }
+
     std::string Statement() {
         std::string text = Chance(97) ? Pick(std::vector<std::string>{"SELECT ", "Select ", "select "}) : "SELEC ";
         if (Chance(30)) text += Chance(70) ? "DISTINCT " : "ALL ";
         if (Chance(15))
             text += "TOP " + std::to_string(Below(6)) + (Chance(40) ? ", " + std::to_string(Below(6)) : "") + " ";
-        if (Chance(25)) {
+        // Mostly a grouped statement whose select list the grouping allows, sometimes one that mixes.
+        const bool grouped = Chance(15);
+        const std::string group = Field();
+        const bool byGroup = grouped && Chance(60);
+        if (!grouped && Chance(25)) {
             text += Chance(70) ? "*" : "Ledgra.*";
         } else {
             int items = 1 + Below(4);
             for (int i = 0; i < items; ++i) {
-                text += (i ? ", " : "") + (Chance(70) ? Field() : Value());
+                std::string item = Chance(70) ? Field() : Value();
+                if (grouped) item = byGroup && Chance(40) ? group : Aggregate();
+                if (!grouped && Chance(3)) item = Aggregate();
+                text += (i ? ", " : "") + item;
                 if (Chance(20)) text += Chance(50) ? " AS A" + std::to_string(i) : " B" + std::to_string(i);
             }
         }
         text += Chance(98) ? " FROM " : " ";
         text += Chance(4) ? "Nowhere" : Pick(std::vector<std::string>{"Ledgra", "[Ledgra]", "Ledgra L"});
         if (Chance(50)) text += " WHERE " + Condition();
-        if (Chance(10)) {
-            text += " GROUP BY " + Field();
-            if (Chance(40)) text += " HAVING " + Condition();
-        }
+        if (byGroup || Chance(5)) text += " GROUP BY " + (byGroup ? group : Field());
+        if (grouped && Chance(40)) text += " HAVING " + (Chance(70) ? Aggregate() + " > " + Constant() : Condition());
         if (Chance(50)) {
             text += " ORDER BY ";
             int keys = 1 + Below(3);
             for (int i = 0; i < keys; ++i) {
-                text += (i ? ", " : "") + (Chance(30) ? std::to_string(Below(6)) : Field());
+                text += (i ? ", " : "") + (Chance(30)              ? std::to_string(Below(6))
+                                           : grouped && Chance(60) ? Aggregate()
+                                                                   : Field());
                 if (Chance(40)) text += Chance(50) ? " DESC" : " ASC";
             }
         }
@@ -188,7 +218,9 @@ protected:
             std::vector<Record> rows;
             ForEachResultRecord(result, [&rows](const Record& r) { rows.push_back(r); });
             EXPECT_LE(rows.size(), m_store.Ledgra().RecordCount()) << text;
-            if (text.find("DISTINCT") != std::string::npos && result.table->Name() == "$Result" &&
+            std::string lower = text;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower.rfind("select distinct ", 0) == 0 && result.table->Name() == "$Result" &&
                 text.find(';') == std::string::npos) {
                 std::set<std::vector<std::string>> seen;
                 for (const Record& r : rows) {

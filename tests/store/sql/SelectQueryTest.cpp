@@ -187,12 +187,11 @@ TEST_F(SelectQueryTest, ComputedColumnsGetTypesNamesAndSizesOfTheirValues) {
     EXPECT_EQ(twice, (std::vector<std::string>{"14", "12", "10", "8", "6", "4", "2"}));
 }
 
-TEST_F(SelectQueryTest, GroupByKeepsOneRowPerGroupAndHavingTestsIt) {
+TEST_F(SelectQueryTest, GroupByMakesOneRowPerGroupAndHavingTestsTheGroup) {
     EXPECT_EQ(Column("SELECT Source FROM Ledgra GROUP BY Source ORDER BY Source"),
               (std::vector<std::string>{"<null>", "Call", "Tip", "Walk-in"}));
-    EXPECT_EQ(Column("SELECT Source, DayChkNo FROM Ledgra GROUP BY Source HAVING DayChkNo > 1 ORDER BY 2", 1),
-              (std::vector<std::string>{"2", "4", "6"}))
-        << "the first row of a group stands for it";
+    EXPECT_EQ(Column("SELECT Source, MIN(DayChkNo) FROM Ledgra GROUP BY Source HAVING MIN(DayChkNo) > 1 ORDER BY 2", 1),
+              (std::vector<std::string>{"2", "4", "6"}));
 }
 
 TEST_F(SelectQueryTest, LiveResultsOnlyWhereTheStatementAllowsThem) {
@@ -210,7 +209,8 @@ TEST_F(SelectQueryTest, LiveResultsOnlyWhereTheStatementAllowsThem) {
         {"SELECT DISTINCT * FROM Ledgra", true, false, true},
         {"SELECT Referrer, Source FROM Ledgra", true, false, true},
         {"SELECT Referrer AS R FROM Ledgra", true, false, true},
-        {"SELECT * FROM Ledgra GROUP BY Source", true, false, true},
+        {"SELECT Source FROM Ledgra GROUP BY Source", true, false, true},
+        {"SELECT COUNT(*) FROM Ledgra", true, false, true},
         {"SELECT *, DayChkNo + 1 FROM Ledgra", true, false, true},
     };
     for (const Case& c : cases) {
