@@ -25,14 +25,17 @@ double Best(const std::function<void()>& run) {
     return best;
 }
 
-// Opens the query and reads every field of every row, as a pick list filling itself does.
-uint64_t WalkQuery(quorvane::TABSQuery& query) {
+// Opens the query and reads every field of every row, as a pick list filling itself does; adds the
+// second column's values up into `total` when asked.
+uint64_t WalkQuery(quorvane::TABSQuery& query, uint64_t* total = nullptr) {
     query.Close();
     query.Open();
     uint64_t rows = 0;
     uint64_t bytes = 0;
+    if (total) *total = 0;
     for (query.First(); !query.Eof(); query.Next()) {
         for (quorvane::TField* field : query.Fields()) bytes += field->AsString().size();
+        if (total) *total += static_cast<uint64_t>(query.Fields().at(1)->AsInteger());
         ++rows;
     }
     (void)bytes;
@@ -72,6 +75,11 @@ QueryFigures RunOurQueries(const std::string& path, const std::string& password,
         figures.distinctSourcesSeconds = Best([&] { figures.sources = WalkQuery(query); });
         query.SetSQLText(workload.emailPairs);
         figures.emailPairsSeconds = Best([&] { figures.pairs = WalkQuery(query); });
+        query.SetSQLText(workload.perType);
+        figures.perTypeSeconds = Best([&] { figures.types = WalkQuery(query, &figures.perTypeTotal); });
+        query.SetSQLText(workload.perTypeInRange);
+        figures.perTypeInRangeSeconds =
+            Best([&] { figures.typesInRange = WalkQuery(query, &figures.perTypeInRangeTotal); });
     }
     database.Close();
     return figures;

@@ -27,6 +27,9 @@ QueryWorkload DefaultQueryWorkload() {
     w.emailPairs =
         "Select DISTINCT [Ledgra].[Referrer], [Ledgra].[ReferrerEmail] FROM [Ledgra] where [Referrer]<>'' and "
         "[ReferrerEmail]<>'' ORDER BY [Ledgra].[Referrer]";
+    w.perType = "SELECT Assessed, COUNT(*) FROM Ledgra GROUP BY Assessed ORDER BY 2 DESC";
+    w.perTypeInRange = "SELECT Assessed, COUNT(*), MIN(REFERDATE), MAX(REFERDATE) FROM Ledgra WHERE " + w.dateFilter +
+                       " GROUP BY Assessed ORDER BY 2 DESC";
     return w;
 }
 
@@ -37,15 +40,20 @@ void PrintQueryComparison(const std::string& title, int records, const QueryFigu
     Row("search filter (LIKE, 4 fields), count", ours.searchCountSeconds, theirs.searchCountSeconds);
     Row("DISTINCT Source ORDER BY Source", ours.distinctSourcesSeconds, theirs.distinctSourcesSeconds);
     Row("referrer/e-mail pairs", ours.emailPairsSeconds, theirs.emailPairsSeconds);
-    std::printf("  rows: dates %llu/%llu, search %llu/%llu, sources %llu/%llu, pairs %llu/%llu%s\n",
-                static_cast<unsigned long long>(ours.dateCount), static_cast<unsigned long long>(theirs.dateCount),
-                static_cast<unsigned long long>(ours.searchCount), static_cast<unsigned long long>(theirs.searchCount),
-                static_cast<unsigned long long>(ours.sources), static_cast<unsigned long long>(theirs.sources),
-                static_cast<unsigned long long>(ours.pairs), static_cast<unsigned long long>(theirs.pairs),
-                ours.dateCount != theirs.dateCount || ours.searchCount != theirs.searchCount ||
-                        ours.sources != theirs.sources || ours.pairs != theirs.pairs
-                    ? "  MISMATCH"
-                    : "");
+    Row("records per type (GROUP BY, COUNT)", ours.perTypeSeconds, theirs.perTypeSeconds);
+    Row("per type in the date range, with dates", ours.perTypeInRangeSeconds, theirs.perTypeInRangeSeconds);
+    const auto n = [](uint64_t v) { return static_cast<unsigned long long>(v); };
+    const bool mismatch = ours.dateCount != theirs.dateCount || ours.searchCount != theirs.searchCount ||
+                          ours.sources != theirs.sources || ours.pairs != theirs.pairs || ours.types != theirs.types ||
+                          ours.perTypeTotal != theirs.perTypeTotal || ours.typesInRange != theirs.typesInRange ||
+                          ours.perTypeInRangeTotal != theirs.perTypeInRangeTotal;
+    std::printf(
+        "  rows: dates %llu/%llu, search %llu/%llu, sources %llu/%llu, pairs %llu/%llu, types %llu/%llu (%llu/%llu "
+        "records), in range %llu/%llu (%llu/%llu)%s\n",
+        n(ours.dateCount), n(theirs.dateCount), n(ours.searchCount), n(theirs.searchCount), n(ours.sources),
+        n(theirs.sources), n(ours.pairs), n(theirs.pairs), n(ours.types), n(theirs.types), n(ours.perTypeTotal),
+        n(theirs.perTypeTotal), n(ours.typesInRange), n(theirs.typesInRange), n(ours.perTypeInRangeTotal),
+        n(theirs.perTypeInRangeTotal), mismatch ? "  MISMATCH" : "");
     std::fflush(stdout);
 }
 

@@ -16,6 +16,8 @@ struct QueryWorkload {
     std::string searchFilter;     // ReferSub Like UPPER('%word%') OR Dispos Like ... (the search filter form)
     std::string distinctSources;  // Select DISTINCT [Ledgra].[Source] FROM [Ledgra] ORDER BY [Ledgra].[Source]
     std::string emailPairs;       // the referrer/e-mail pair query
+    std::string perType;          // how many records per type: GROUP BY ASSESSED with COUNT(*), by count
+    std::string perTypeInRange;   // the same over the records of the date range, with their first and last dates
 };
 
 // A quarter of the sample records' years and a word the sample texts hold in capitals.
@@ -31,6 +33,12 @@ struct QueryFigures {
     uint64_t sources = 0;
     double emailPairsSeconds = 0;
     uint64_t pairs = 0;
+    double perTypeSeconds = 0;
+    uint64_t types = 0;
+    uint64_t perTypeTotal = 0;  // the counts of the groups added up
+    double perTypeInRangeSeconds = 0;
+    uint64_t typesInRange = 0;
+    uint64_t perTypeInRangeTotal = 0;
 };
 
 void PrintQueryComparison(const std::string& title, int records, const QueryFigures& ours, const QueryFigures& theirs);

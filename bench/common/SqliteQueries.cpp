@@ -15,16 +15,19 @@ namespace {
 constexpr int kRuns = 3;
 
 // Runs the statement to its end, reading every column of every row; returns the rows (or the first
-// column of a single row when `scalar`).
-uint64_t Run(sqlite3* db, const std::string& sql, const std::function<void(sqlite3_stmt*)>& bind, bool scalar) {
+// column of a single row when `scalar`), and adds the second column's values up into `total` when asked.
+uint64_t Run(sqlite3* db, const std::string& sql, const std::function<void(sqlite3_stmt*)>& bind, bool scalar,
+             uint64_t* total = nullptr) {
     sqlite3_stmt* st = nullptr;
     CheckSqlite(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db, sql.c_str());
     if (bind) bind(st);
     uint64_t rows = 0;
     uint64_t bytes = 0;
+    if (total) *total = 0;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (scalar) rows = static_cast<uint64_t>(sqlite3_column_int64(st, 0));
+        if (total) *total += static_cast<uint64_t>(sqlite3_column_int64(st, 1));
         for (int c = 0; c < sqlite3_column_count(st); ++c) {
             sqlite3_column_text(st, c);
             bytes += static_cast<uint64_t>(sqlite3_column_bytes(st, c));
@@ -83,6 +86,22 @@ QueryFigures RunSqliteQueries(const std::string& path, const std::string& key, c
         "SELECT DISTINCT REFERRER, ReferrerEmail FROM Ledgra WHERE REFERRER IS NOT NULL AND ReferrerEmail IS NOT NULL "
         "ORDER BY REFERRER";
     figures.emailPairsSeconds = Best([&] { figures.pairs = Run(db, pairs, {}, false); });
+
+    const std::string perType = "SELECT ASSESSED, COUNT(*) FROM Ledgra GROUP BY ASSESSED ORDER BY 2 DESC";
+    figures.perTypeSeconds = Best([&] { figures.types = Run(db, perType, {}, false, &figures.perTypeTotal); });
+
+    const std::string perTypeInRange =
+        "SELECT ASSESSED, COUNT(*), MIN(REFERDATE), MAX(REFERDATE) FROM Ledgra WHERE REFERDATE >= ? AND REFERDATE <= ? "
+        "GROUP BY ASSESSED ORDER BY 2 DESC";
+    figures.perTypeInRangeSeconds = Best([&] {
+        figures.typesInRange = Run(
+            db, perTypeInRange,
+            [&](sqlite3_stmt* st) {
+                sqlite3_bind_int64(st, 1, workload.fromDay);
+                sqlite3_bind_int64(st, 2, workload.toDay);
+            },
+            false, &figures.perTypeInRangeTotal);
+    });
 
     sqlite3_close(db);
     return figures;
