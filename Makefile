@@ -44,6 +44,7 @@ bench: build
 	@$(BUILD_DIR)/bin/hadr-bench startup
 	@$(BUILD_DIR)/bin/hadr-bench-sqlcipher startup
 	@$(BUILD_DIR)/bin/hadr-bench analysis
+	@$(BUILD_DIR)/bin/hadr-bench records
 	@$(BUILD_DIR)/bin/hadr-bench
 	@$(BUILD_DIR)/bin/hadr-bench-sqlcipher
 	@$(BUILD_DIR)/bin/hadr-bench scale --n 10000 --n 100000

@@ -4,12 +4,14 @@
 //        hadr-bench startup [--n RECORDS]... [--keep DIR]  (default 100000)
 //        hadr-bench scale [--n RECORDS]... [--keep DIR] [--cli PATH]  (default 10000, 100000, 1000000)
 //        hadr-bench analysis [--n RECORDS]  (default 100000): cleaning, word extraction and pattern scans
+//        hadr-bench records [--n RECORDS]  (default 100000): record entry and the bulk text tools
 //   --queries-only loads the records in one transaction on each side and runs only the filters and
 //   queries (the register workload commits every record durably, which takes long on slow disks).
 #include <cstdio>
 #include <cstring>
 
 #include "bench/AnalysisBenchmark.h"
+#include "bench/RecordsBenchmark.h"
 #include "bench/common/OurQueries.h"
 #include "bench/common/OurRegister.h"
 #include "bench/common/ScaleWorkload.h"
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
         return RunScaleBenchmark(argc, argv, "sqlite", "");
     if (argc > 1 && std::strcmp(argv[1], "scale-step") == 0) return RunScaleStep(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "analysis") == 0) return RunAnalysisBenchmark(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "records") == 0) return RunRecordsBenchmark(argc, argv);
     const int32_t today = quorvane::DayNumberFromCivil(2026, 12, 13);
     const QueryWorkload workload = DefaultQueryWorkload();
     bool queriesOnly = false;

@@ -14,6 +14,10 @@
 #include "app/ui/TAboutProgram.h"
 #include "app/ui/TLedgraWindow.h"
 #include "core/Clock.h"
+#include "register/ui/ChangeSeqPanel.h"
+#include "register/ui/DetailTab.h"
+#include "store/components/TABSTable.h"
+#include "ui/DataSetTableModel.h"
 #include "ui/QtText.h"
 #include "ui/TAddPassWordForm.h"
 #include "ui/TNewComputer.h"
@@ -84,6 +88,37 @@ private:
     bool m_failed = false;
 };
 
+// The record entry panels: the sequence panel over the grid, the Detail defaults panel, the phone panel
+// and a continuation record. The continuation is made in a transaction that is rolled back once it is
+// pictured, so that the demo data stays as it was.
+void RecordEntryPictures(TLedgraWindow& window, ApplicationShell& shell, TourUserInterface& ui) {
+    window.PageControl()->setCurrentIndex(0);
+    window.GridModel()->MoveToRow(2);
+    window.SequencePanel()->Open();
+    ui.Save(window, "sequence-panel.png");
+    window.SequencePanel()->hide();
+
+    window.PageControl()->setCurrentIndex(1);
+    DetailTab& detail = *window.DetailPage();
+    detail.SetClick();
+    ui.Save(window, "detail-defaults.png");
+    detail.SetClick();
+    detail.ExtractPhonesClick();
+    ui.Save(window, "phone-panel.png");
+    if (QWidget* phone = window.findChild<QWidget*>(QStringLiteral("PhonePanel"))) phone->hide();
+
+    TDataModule1& data = shell.Data();
+    const int dayCounter = shell.Values().dayCounter;
+    data.RegisterData.StartTransaction();
+    detail.DuplicateCurrentClick();
+    ui.Save(window, "detail-continuation.png");
+    data.RegisterData.Rollback();
+    shell.Values().dayCounter = dayCounter;
+    data.RegisterTable.Refresh();
+    data.lcAdminD.Refresh();
+    detail.Navigate(0);
+}
+
 }  // namespace
 
 int RunScreenshotTour(TDataModule1& dataModule, const Platform& platform, const std::string& directory,
@@ -120,6 +155,7 @@ int RunScreenshotTour(TDataModule1& dataModule, const Platform& platform, const 
     window.SetGridLines(6);
     ui.Save(window, "main-services-block.png");
     window.SetGridLines(lines);
+    RecordEntryPictures(window, shell, ui);
 
     // A known machine is not challenged at start-up; the window is shown here all the same.
     if (!ui.ChallengeSaved()) {

@@ -2,8 +2,10 @@
 // answers the password prompts with the given password (and the challenge with HADR_SCREENSHOT_ANSWER,
 // empty by default), and saves PNG pictures into `directory`: password-prompt.png, challenge.png,
 // main-services.png, main-detail.png, main-admin.png, main-library-ex.png, main-services-block.png (six
-// text lines per grid row) and about.png. The settings row is left as start-up left it (no exit
-// sequence runs).
+// text lines per grid row), sequence-panel.png (Change Seq over the grid), detail-defaults.png (the
+// Detail defaults panel), phone-panel.png, detail-continuation.png (a continuation record made by
+// Duplicate Current, rolled back afterwards) and about.png. The settings row is left as start-up left
+// it (no exit sequence runs).
 //
 // Returns the process exit code: 0 when every picture was saved, 1 otherwise (the reason on stderr).
 #pragma once

@@ -141,7 +141,7 @@ QWidget* DetailTab::Page() {
             [this] { Run([this] { FillSource(m_context, m_fillSource->Value()); }); });
     auto* rawData = m_panel->findChild<QPlainTextEdit*>(QStringLiteral("MemHold"));
     m_phone = new PhonePanel(rawData, m_page);
-    m_phone->SetPlace({600, 300});
+    m_phone->SetPlace({880, 300});
 
     // The menus of the memo labels and of the record fields.
     auto attachMenu = [](QWidget* widget, std::vector<QAction*> actions, bool standard) {
