@@ -193,6 +193,10 @@ void TLedgraWindow::CountsChanged(std::optional<int> totalCount, int workCount) 
     m_workCount->setText(QString::number(workCount));
 }
 
+void TLedgraWindow::PickListsChanged(const PickLists& lists) {
+    m_detail->SetSources(lists.sources);
+}
+
 void TLedgraWindow::RatiosChanged(const ViewRatios& ratios) {
     m_primaryPercent->setText(ToQt(RatioText(ratios.primary)));
     m_secondaryPercent->setText(ToQt(RatioText(ratios.secondary)));

@@ -76,6 +76,8 @@ public:
 private:
     // RegisterViewObserver: "Work Count:", "Total Count:" and the percentages of the register view.
     void CountsChanged(std::optional<int> totalCount, int workCount) override;
+    // The sources of the pick lists also fill the Detail tab's "Clear Code:" list (CMB8).
+    void PickListsChanged(const PickLists& lists) override;
     void RatiosChanged(const ViewRatios& ratios) override;
 
 protected:

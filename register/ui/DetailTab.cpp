@@ -53,20 +53,6 @@ private:
     UserInterface& m_ui;
 };
 
-// The register's sources as the source query lists them (read again, so that the list is current).
-std::vector<std::string> RegisterSources(TDataModule1& data) {
-    std::vector<std::string> sources;
-    quorvane::TABSQuery& query = data.SourceQuery;
-    if (!data.RegisterData.Connected()) return sources;
-    query.Close();
-    query.Open();
-    for (query.First(); !query.Eof(); query.Next()) {
-        std::string source = query.Fields().front()->AsString();
-        if (!source.empty()) sources.push_back(std::move(source));
-    }
-    return sources;
-}
-
 }  // namespace
 
 DetailTab::DetailTab(const RegisterContext& context, UserInterface& ui, const Clipboard& clipboard, QObject* parent)
@@ -132,6 +118,7 @@ QWidget* DetailTab::Page() {
     });
     m_clearSource = new ClearSourcePanel(m_page);
     m_clearSource->SetPlace({560, 40});
+    m_clearSource->SetSources(m_sources);
     connect(m_clearSource, &ClearSourcePanel::ClearClicked, this, [this] {
         Run([this] { ClearSource(m_context, m_ui, m_clearSource->Code(), m_clearSource->ReplaceWith()); });
     });
@@ -280,9 +267,12 @@ void DetailTab::RedoStampClick() {
 }
 
 void DetailTab::ClearSourceClick() {
-    Run([this] {
-        if (m_clearSource->Toggle()) m_clearSource->SetSources(RegisterSources(m_context.data));
-    });
+    Run([this] { m_clearSource->Toggle(); });
+}
+
+void DetailTab::SetSources(const std::vector<std::string>& sources) {
+    m_sources = sources;
+    if (m_clearSource) m_clearSource->SetSources(sources);
 }
 
 void DetailTab::FillSourceClick() {

@@ -19,6 +19,8 @@
 #pragma once
 
 #include <QPointer>
+#include <string>
+#include <vector>
 
 #include "core/Clipboard.h"
 #include "core/UserInterface.h"
@@ -51,6 +53,8 @@ public:
     void AddMenuItems(MainMenus& menus) override;
 
     DetailPanel* Panel() const { return m_panel.data(); }
+    // The register's sources for the "Clear Code:" list (the pick lists' refresh hands them on).
+    void SetSources(const std::vector<std::string>& sources);
     const DuplicateSeries& Series() const { return m_series; }
 
     // The commands, as their buttons and menu items run them.
@@ -88,6 +92,7 @@ private:
     const Clipboard& m_clipboard;
     DetailTabSteps m_steps;
     DuplicateSeries m_series;
+    std::vector<std::string> m_sources;
     QPointer<QWidget> m_page;  // owned by the main window's tab control once made
     QPointer<DetailPanel> m_panel;
     ContinuationView* m_continuation = nullptr;

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -261,6 +262,8 @@ TEST_F(MainWindowTest, TheServicesButtonsAndTheSequenceCell) {
     QStringList popup;
     for (QAction* action : window.TabsPopup()->actions()) popup << action->text();
     EXPECT_EQ(popup, QStringList({"Mark Disposition", "Clear Source", "Fill Source"}));
+    // The pick lists' sources reach the Detail tab's "Clear Code:" list.
+    EXPECT_GT(Find<QComboBox>("CMB8").count(), 0);
 }
 
 TEST_F(MainWindowTest, ADetailValueTheFieldRefusesIsReportedAndNotAssigned) {

@@ -184,6 +184,7 @@ TEST_F(DetailTabTest, TextToolsFromTheirMenus) {
 TEST_F(DetailTabTest, ClearAndFillSourceThroughTheirPanels) {
     const int web = AddRecord({{"Source", "Web"}});
     const int empty = AddRecord({{"Source", ""}});
+    m_tab.SetSources({"Web"});
     Click("ClearSourceButton");
     QComboBox& codes = Find<QComboBox>("CMB8");
     QStringList listed;
