@@ -297,10 +297,11 @@ int RunRecordsBenchmark(int argc, char** argv) {
         const std::string source = SampleRecords::Sources().front();
 
         std::printf(
-            "\nRecord entry on %d records (encrypted, one durable commit per command; the view's count and "
-            "the grid's first screen read again)\n",
-            n);
-        std::printf("  %-52s %10s %10s  %-7s %s\n", "command", "median s", "slowest s", "target", "");
+            "\nRecord entry on %d records (encrypted), %d runs each: the command alone (with its durable commit and "
+            "the count it shows), then with the grid's first screen read again (median, slowest); processor "
+            "seconds of the whole\n",
+            n, kRuns);
+        Header("command", "alone s", "+grid s", "slowest s", "cpu s");
         {
             OpenRegister open(folder, today);
             SingleRecordCommands(open, "whole register");
