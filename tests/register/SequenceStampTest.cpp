@@ -52,13 +52,20 @@ TEST(SequenceStampTest, CurrentFormatIncludesSixDigitNumbers) {
         const char* stamp;
         bool current;
     } cases[] = {
-        {"00045-PRIM-03", true},   {"00123-SEC-08", true},  {"100000-PRIM-57", true},  // from RECNO 99,999 on
-        {"1234567-SEC-100", true}, {"00045-PRIM-", true},  // what Redo Stamp makes of an empty stamp: left the next
-                                                           // time
-        {"00045-PRIM-ab", true},                           // Change Seq writes the entry as typed
-        {"ABCDE-XY", true},                                // first "-" at 6: always left alone
-        {"7-03", false},           {"12345", false},        {"", false},
-        {"123-05", false},         {"100000-XY-57", false}, {"10000a-PRIM-57", false},
+        {"00045-PRIM-03", true},
+        {"00123-SEC-08", true},
+        {"100000-PRIM-57", true},  // from RECNO 99,999 on
+        {"1234567-SEC-100", true},
+        {"00045-PRIM-", true},    // what Redo Stamp makes of an empty stamp: left the next
+                                  // time
+        {"00045-PRIM-ab", true},  // Change Seq writes the entry as typed
+        {"ABCDE-XY", true},       // first "-" at 6: always left alone
+        {"7-03", false},
+        {"12345", false},
+        {"", false},
+        {"123-05", false},
+        {"100000-XY-57", false},
+        {"10000a-PRIM-57", false},
         {"100000PRIM-57", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsCurrentStamp(c.stamp), c.current) << c.stamp;

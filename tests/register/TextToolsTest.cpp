@@ -3,8 +3,8 @@
 #include "core/DateText.h"
 #include "register/TextTools.h"
 #include "store/components/TABSTable.h"
-#include "tests/support/register/RegisterStoreFixture.h"
 #include "tests/support/core/ScriptedUserInterface.h"
+#include "tests/support/register/RegisterStoreFixture.h"
 
 namespace hadr {
 namespace {
