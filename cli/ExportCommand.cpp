@@ -5,37 +5,9 @@
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
 #include "store/platform/Windows1252.h"
-#include "store/sql/TABSExpression.h"
+#include "store/sql/FilteredScan.h"
 
 namespace hadr::cli {
-
-namespace {
-
-// The records the filter shows, in the cursor's order; every record without a filter.
-std::vector<quorvane::RecordRef> ShownRecords(quorvane::StoredTable& table, int index,
-                                              const quorvane::TABSExpression* filter) {
-    const quorvane::TableSchema& schema = table.Schema();
-    bool readsBlobs = false;
-    if (filter != nullptr) {
-        for (int slot : filter->FieldSlots()) {
-            readsBlobs = readsBlobs || quorvane::IsBlobStorage(schema.fields[static_cast<size_t>(slot)].Storage());
-        }
-    }
-    std::vector<quorvane::RecordRef> shown;
-    quorvane::Record record;
-    quorvane::RecordRow row(&record);
-    const std::unique_ptr<quorvane::TableCursor> cursor = table.NewCursor(index);
-    for (bool more = cursor->First(); more; more = cursor->Next()) {
-        if (filter != nullptr) {
-            record = table.Read(cursor->Current(), readsBlobs);
-            if (!filter->IsTrue(row)) continue;
-        }
-        shown.push_back(cursor->Current());
-    }
-    return shown;
-}
-
-}  // namespace
 
 ExportCommand::ExportCommand()
     : StoreCommand("export", "Writes the records of a table as CSV to standard output.", {"STORE", "TABLE"},
@@ -65,21 +37,27 @@ int ExportCommand::Execute(const ParsedArgs& args, CommandIo& io) {
         cells.push_back(quorvane::Windows1252ToUtf8(field.name));
     }
     // An empty filter text means no filter, as on a dataset.
-    std::optional<quorvane::TABSExpression> filter;
+    quorvane::TABSExpression filter;
     if (const std::optional<std::string> text = args.Option("filter"); text && !text->empty()) {
         const quorvane::SchemaFieldResolver resolver(schema, table->Name());
         const quorvane::ExpressionOptions options{args.Option("case-insensitive").has_value(),
                                                   !args.Option("no-partial-compare").has_value()};
         filter = quorvane::TABSExpression::CompileFilter(EngineName(*text), resolver, options);
     }
-    const std::vector<quorvane::RecordRef> shown = ShownRecords(*table, index, filter ? &*filter : nullptr);
-
-    io.out << CsvRecord(cells);
-    for (const quorvane::RecordRef& ref : shown) {
+    // The scan finds every record the filter shows before it hands over the first, so a condition that
+    // raises on some record writes nothing.
+    bool headerWritten = false;
+    quorvane::FilteredScan(*table, filter).ForEach(index, [&](const quorvane::RecordRef& ref) {
+        if (!headerWritten) {
+            io.out << CsvRecord(cells);
+            headerWritten = true;
+        }
         const quorvane::Record record = table->Read(ref);
         for (size_t i = 0; i < schema.fields.size(); ++i) cells[i] = ValueToText(schema.fields[i], record[i]);
         io.out << CsvRecord(cells);
-    }
+        return true;
+    });
+    if (!headerWritten) io.out << CsvRecord(cells);
     io.out.flush();
     return kExitOk;
 }

@@ -75,6 +75,7 @@ void TABSDataSet::AttachTable(std::shared_ptr<StoredTable> table, int index, boo
     m_writable = writable;
     m_recNo = 0;
     m_countCache = {};
+    m_summaryCache = {};
     for (const FieldDef& def : m_table->Schema().fields) {
         FieldDefs().Add(def.name, FrameworkTypeOf(def.type), def.size);
     }
@@ -339,8 +340,39 @@ void TABSDataSet::KnowRecNo(int recNo) {
     if (recNo > 0) m_recNoChange = m_table->ChangeCounter();
 }
 
+FilteredScan TABSDataSet::ShownRecords() {
+    if (FilterConditionAloneDecides()) return FilteredScan(*m_table, m_filterCondition);
+    return FilteredScan(*m_table, m_filterCondition, [this](const RecordRef& ref, const Record& record) {
+        RecordBuffer candidate;
+        candidate.values = record;
+        candidate.ref = ref;
+        candidate.blobsLoaded = false;  // read when the test asks for them
+        return Visible(candidate);
+    });
+}
+
+const std::optional<FilteredScan::Summary>& TABSDataSet::ShownThroughIndex() {
+    const uint32_t change = m_table->ChangeCounter();
+    if (!m_summaryCache.valid || m_summaryCache.change != change || m_summaryCache.generation != m_filterGeneration) {
+        m_summaryCache = {};
+        if (FilterConditionAloneDecides()) m_summaryCache.summary = ShownRecords().SummaryThroughIndex();
+        m_summaryCache = {true, change, m_filterGeneration, m_summaryCache.summary};
+    }
+    return m_summaryCache.summary;
+}
+
 bool TABSDataSet::InternalFirst() {
     m_cursor->First();
+    // In physical order, the first record that shows may be found through an index instead of by
+    // reading the records before it.
+    if (m_index < 0 && FilterConditionAloneDecides()) {
+        if (const std::optional<FilteredScan::Summary>& shown = ShownThroughIndex()) {
+            if (!shown->first || !m_cursor->GoTo(*shown->first)) {
+                ClearCurrent();
+                return false;
+            }
+        }
+    }
     if (MoveToVisible(true)) {
         KnowRecNo(1);
         return true;
@@ -351,6 +383,14 @@ bool TABSDataSet::InternalFirst() {
 
 bool TABSDataSet::InternalLast() {
     m_cursor->Last();
+    if (m_index < 0 && FilterConditionAloneDecides()) {
+        if (const std::optional<FilteredScan::Summary>& shown = ShownThroughIndex()) {
+            if (!shown->last || !m_cursor->GoTo(*shown->last)) {
+                ClearCurrent();
+                return false;
+            }
+        }
+    }
     if (MoveToVisible(false)) {
         KnowRecNo(RowsRestricted() ? 0 : static_cast<int>(m_table->RecordCount()));
         return true;
@@ -418,33 +458,12 @@ int TABSDataSet::InternalRecordCount() {
     if (m_countCache.valid && m_countCache.change == change && m_countCache.generation == m_filterGeneration) {
         return m_countCache.count;
     }
-    int count = 0;
-    // One pass over the records, reading only what the filter condition looks at when nothing else
-    // (a restriction, an OnFilterRecord handler) may look at the record.
-    const bool conditionAlone = FilterConditionAloneDecides();
-    std::vector<int> fields;
-    if (conditionAlone) {
-        fields = m_filterCondition.FieldSlots();
+    int count;
+    if (const std::optional<FilteredScan::Summary>& shown = ShownThroughIndex()) {
+        count = shown->count;
     } else {
-        const std::vector<FieldDef>& defs = m_table->Schema().fields;
-        for (size_t f = 0; f < defs.size(); ++f) {
-            if (!IsBlobStorage(defs[f].Storage())) fields.push_back(static_cast<int>(f));
-        }
+        count = ShownRecords().Count();
     }
-    if (conditionAlone) {
-        if (std::optional<int> counted = CountThroughIndex(fields)) {
-            m_countCache = {true, change, m_filterGeneration, *counted};
-            return *counted;
-        }
-    }
-    RecordBuffer candidate;
-    m_table->ScanFields(fields, [&](const RecordRef& ref, const Record& record) {
-        candidate.values = record;
-        candidate.ref = ref;
-        candidate.blobsLoaded = conditionAlone;  // the condition's memo fields were read with it
-        if (Visible(candidate)) ++count;
-        return true;
-    });
     m_countCache = {true, change, m_filterGeneration, count};
     return count;
 }

@@ -22,6 +22,7 @@
 #include "store/components/ByteLockTable.h"
 #include "store/components/LockFileBytes.h"
 #include "store/components/TDataSet.h"
+#include "store/sql/FilteredScan.h"
 #include "store/sql/TABSExpression.h"
 
 namespace quorvane {
@@ -119,9 +120,12 @@ private:
     // Runs `test` with the candidate in the record buffer.
     bool Test(RecordBuffer& candidate, const std::function<bool()>& test);
     bool Visible(RecordBuffer& candidate);
-    // The visible records counted by reading only an index range (TABSDataSetRanges.cpp); nothing
-    // when the filter condition bounds no index's leading field. `fields`: what the condition reads.
-    std::optional<int> CountThroughIndex(const std::vector<int>& fields);
+    // The scan of the records that show (store/sql/FilteredScan.h), with the dataset's own test when
+    // the filter condition does not decide alone.
+    FilteredScan ShownRecords();
+    // The count and physical ends of the records that show, found through an index (cached until the
+    // table or the filter changes); nothing when no index serves the filter condition alone.
+    const std::optional<FilteredScan::Summary>& ShownThroughIndex();
     RecordBuffer ReadCandidate(const RecordRef& ref);
     void Land(RecordBuffer&& buffer);
     void ClearCurrent();
@@ -162,6 +166,12 @@ private:
         uint64_t generation = 0;
         int count = 0;
     } m_countCache;
+    struct SummaryCache {
+        bool valid = false;
+        uint32_t change = 0;
+        uint64_t generation = 0;
+        std::optional<FilteredScan::Summary> summary;
+    } m_summaryCache;
 
     std::optional<LockFileBytes> m_lockFile;
     std::optional<ByteLockTable::Key> m_recordLock;

@@ -85,6 +85,13 @@ public:
     // Walks every page once, depth first; appends one line per fault (order, links, levels, counts).
     void Check(std::vector<std::string>& faults, const CheckVisitor& visitor = {});
 
+    // Walks the leaf entries in order from the first >= (key, value) (key null: from the first
+    // entry), a leaf at a time: `visit` gets that leaf's entries from there on, each KeyLength() +
+    // ValueLength() bytes, and answers whether to go on. The entries live while `visit` runs; it must
+    // not change the tree. Leaves out of order (a damaged chain) raise kIndexIntegrity.
+    using LeafVisitor = std::function<bool(const uint8_t* entries, uint32_t count)>;
+    void WalkLeaves(const uint8_t* key, const uint8_t* value, const LeafVisitor& visit);
+
     // Number of entries that fit in a leaf / node page.
     uint32_t LeafCapacity() const { return m_leafCapacity; }
     uint32_t NodeCapacity() const { return m_nodeCapacity; }

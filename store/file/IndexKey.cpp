@@ -275,6 +275,23 @@ bool IndexKey::BytesTellValues(size_t column) const {
     }
 }
 
+bool IndexKey::ColumnValue(const uint8_t* key, size_t column, Value& value, std::vector<uint8_t>& scratch) const {
+    const Column& c = m_columns[column];
+    if (!BytesTellValues(column) || IsCut(c, key) || key[c.offset] == kValueAbsent) return false;
+    if (key[c.offset] == kValueNull) {
+        value = Value();
+        return true;
+    }
+    // The key holds the field's stored bytes (a string's first characters and its terminating zero):
+    // decoded from a record that holds just them, the value is the record's own.
+    const size_t field = static_cast<size_t>(c.field);
+    scratch.assign(m_format.Width(), 0);
+    const uint32_t kept = c.kind == Kind::kText ? c.chars : c.fieldWidth;
+    std::memcpy(scratch.data() + m_format.Offset(field), key + c.offset + 1, kept);
+    value = m_format.DecodeField(scratch.data(), field);
+    return true;
+}
+
 int IndexKey::FirstCutColumn(const uint8_t* key) const {
     if (!m_anyCuts) return -1;
     for (size_t i = 0; i < m_columns.size(); ++i)

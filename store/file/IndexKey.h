@@ -71,6 +71,10 @@ public:
     // values unless cut: false for floating-point columns (0 and -0) and wide strings.
     bool BytesTellValues(size_t column) const;
     bool IsCutAt(const uint8_t* key, size_t column) const { return IsCut(m_columns[column], key); }
+    // The column's value as the key holds it (null for a null value), as the field would read back
+    // from its record; false when the key cannot tell (a cut string, a column whose bytes do not tell
+    // values apart). `scratch` is working space, reused between calls.
+    bool ColumnValue(const uint8_t* key, size_t column, Value& value, std::vector<uint8_t>& scratch) const;
 
     // The tree's comparator: stored keys, then record references (a null reference is the smallest).
     BTreeComparator Comparator() const;

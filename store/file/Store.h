@@ -154,6 +154,16 @@ public:
     // the index's order, except that entries whose long strings differ only after the characters the
     // key keeps come in reference order. For walks over a range of an index that need no finer order.
     void ScanIndexFields(int index, const Record& from, const std::vector<int>& fields, const FieldVisitor& visit);
+    // The entries of an index (position in Schema().indexes) from the first whose key is at or after
+    // the leading values `from` (empty: from the first entry), in the order of the index's tree, without
+    // reading records: each entry's record and the value of the index's leading field as the key holds
+    // it, or nullptr where the key cannot tell it (LeadingValuesInKeys). `sameValue` says the leading
+    // value is the previous entry's (equal key bytes), so that a caller can reuse what it made of it.
+    using EntryVisitor = std::function<bool(const RecordRef& ref, const Value* leading, bool sameValue)>;
+    void ScanIndexEntries(int index, const Record& from, const EntryVisitor& visit);
+    // Whether the keys of an index hold the value of its leading field in every entry (no long strings
+    // cut, a kind whose key bytes tell values apart).
+    bool LeadingValuesInKeys(int index) const;
     // The first record in physical order of each distinct value of the index's leading field, in
     // physical order, found from the index's entries alone (and the records of long strings the keys
     // cut, at most maxRecordReads of them). Nothing when the index cannot tell values apart by its

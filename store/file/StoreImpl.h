@@ -120,6 +120,11 @@ struct TableCore {
 
     // Locks the owning store for one operation; throws when the store is closed or the table gone.
     std::shared_ptr<Store> Lock();
+    // The search key of an index for the leading values `from` (empty when `from` is).
+    std::vector<uint8_t> SearchKey(int index, const Record& from) const;
+    // Puts a tree cursor of an index on the first entry at or after the leading values `from` (empty:
+    // the first entry); false when there is none.
+    bool SeekIndex(int index, const Record& from, BTree::Cursor& cursor);
     // Decodes the given fields of a stored record into `record` (blob and memo fields read in full).
     void DecodeFields(const uint8_t* stored, const std::vector<int>& fields, Record& record);
 

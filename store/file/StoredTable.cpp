@@ -280,6 +280,27 @@ void StoredTable::ScanFields(const std::vector<int>& fields, const FieldVisitor&
     });
 }
 
+std::vector<uint8_t> TableCore::SearchKey(int index, const Record& from) const {
+    if (from.empty()) return {};
+    const IndexKey& key = *keys.at(static_cast<size_t>(index));
+    const size_t given = std::min(from.size(), key.ColumnCount());
+    Record values(format->FieldCount());
+    for (size_t c = 0; c < given; ++c) {
+        const size_t field = static_cast<size_t>(key.ColumnField(c));
+        values[field] = NormalizeValue(Schema().fields[field], from[c]);
+    }
+    std::vector<uint8_t> stored(format->Width());
+    format->Encode(values, stored.data());
+    std::vector<uint8_t> probe(key.Length());
+    key.Build(stored.data(), probe.data(), given);
+    return probe;
+}
+
+bool TableCore::SeekIndex(int index, const Record& from, BTree::Cursor& cursor) {
+    if (from.empty()) return cursor.First();
+    return cursor.Seek(SearchKey(index, from).data(), nullptr);
+}
+
 void StoredTable::ScanIndexFields(int index, const Record& from, const std::vector<int>& fields,
                                   const FieldVisitor& visit) {
     auto owner = m_impl->Lock();
@@ -287,24 +308,8 @@ void StoredTable::ScanIndexFields(int index, const Record& from, const std::vect
     OperationScope scope(*m_impl->storeImpl, false);
     Impl& t = *m_impl;
     t.EnsureLoaded();
-    const IndexKey& key = *t.keys.at(static_cast<size_t>(index));
     BTree::Cursor cursor(*t.trees.at(static_cast<size_t>(index)));
-    bool more;
-    if (from.empty()) {
-        more = cursor.First();
-    } else {
-        const size_t given = std::min(from.size(), key.ColumnCount());
-        Record values(t.format->FieldCount());
-        for (size_t c = 0; c < given; ++c) {
-            const size_t field = static_cast<size_t>(key.ColumnField(c));
-            values[field] = NormalizeValue(t.Schema().fields[field], from[c]);
-        }
-        std::vector<uint8_t> stored(t.format->Width());
-        t.format->Encode(values, stored.data());
-        std::vector<uint8_t> probe(key.Length());
-        key.Build(stored.data(), probe.data(), given);
-        more = cursor.Seek(probe.data(), nullptr);
-    }
+    bool more = t.SeekIndex(index, from, cursor);
     Record record(t.format->FieldCount());
     for (; more; more = cursor.Next()) {
         const RecordRef ref = DecodeRecordRef(cursor.Value());
@@ -312,6 +317,39 @@ void StoredTable::ScanIndexFields(int index, const Record& from, const std::vect
         t.DecodeFields(t.records->Read(ref, holder), fields, record);
         if (!visit(ref, record)) return;
     }
+}
+
+void StoredTable::ScanIndexEntries(int index, const Record& from, const EntryVisitor& visit) {
+    auto owner = m_impl->Lock();
+    ReadSnapshot still(*this);
+    OperationScope scope(*m_impl->storeImpl, false);
+    Impl& t = *m_impl;
+    t.EnsureLoaded();
+    const IndexKey& key = *t.keys.at(static_cast<size_t>(index));
+    const std::vector<uint8_t> probe = t.SearchKey(index, from);
+    const uint32_t width = key.Length() + kRecordRefSize;
+    std::string previous;  // the leading column's key bytes of the previous entry that held its value
+    bool havePrevious = false;
+    Value value;
+    std::vector<uint8_t> scratch;
+    t.trees.at(static_cast<size_t>(index))
+        ->WalkLeaves(probe.empty() ? nullptr : probe.data(), nullptr, [&](const uint8_t* entries, uint32_t count) {
+            for (const uint8_t* entry = entries; entry < entries + size_t(count) * width; entry += width) {
+                const std::string_view bytes = key.ColumnBytes(entry, 0);
+                const bool same = havePrevious && bytes == previous;
+                if (!same) {
+                    havePrevious = key.ColumnValue(entry, 0, value, scratch);
+                    if (havePrevious) previous.assign(bytes);
+                }
+                if (!visit(DecodeRecordRef(entry + key.Length()), havePrevious ? &value : nullptr, same)) return false;
+            }
+            return true;
+        });
+}
+
+bool StoredTable::LeadingValuesInKeys(int index) const {
+    const IndexKey& key = *m_impl->keys.at(static_cast<size_t>(index));
+    return key.ColumnCount() > 0 && key.BytesTellValues(0) && !key.ColumnCuts(0);
 }
 
 std::optional<std::vector<RecordRef>> StoredTable::FirstRecordOfEachLeadingValue(int index, size_t maxRecordReads) {

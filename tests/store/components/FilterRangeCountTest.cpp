@@ -1,13 +1,16 @@
-// A filtered record count may read only an index range when the condition's leading comparisons bound
-// an indexed field. It must give exactly what a pass over every record gives: the same count, and an
-// error wherever the pass raises one. Random conditions over random records (nulls included) compare
-// RecordCount with a walk over the visible records, which reads every record.
+// A filter's records may be counted and found through an index (store/sql/FilteredScan.h): an index
+// range when the condition's leading comparisons bound an indexed field, the index's keys alone when
+// the condition reads that one field. That must give exactly what a pass over every record gives: the
+// same count, the same records in the same order from either end, and an error wherever the pass
+// raises one. Random conditions over random records (nulls included) are compared with a walk whose
+// OnFilterRecord handler makes the dataset read and test every record.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "store/common/Dates.h"
 #include "store/common/Errors.h"
+#include "store/sql/FilteredScan.h"
 #include "tests/support/store/ComponentsFixture.h"
 
 namespace quorvane::test {
@@ -30,7 +33,10 @@ protected:
         table.FieldDefs().Add("DT", ftDateTime);
         table.FieldDefs().Add("S", ftString, 10);
         table.FieldDefs().Add("M", ftMemo);
+        table.FieldDefs().Add("B", ftBoolean);
         table.IndexDefs().Add("ByN", "N");
+        table.IndexDefs().Add("ByS", "S");
+        table.IndexDefs().Add("ByB", "B;N");
         table.IndexDefs().Add("ByFDesc", "F", ixDescending);
         table.IndexDefs().Add("ByD", "D;S");
         table.IndexDefs().Add("ByDDesc", "D", ixDescending);
@@ -49,6 +55,7 @@ protected:
             if (maybe()) t.FieldByName("DT").SetAsDateTime((kFirstDay + pick(5)) * kDayMs + pick(4) * 6 * 3600000LL);
             if (maybe()) t.FieldByName("S").SetAsString(std::string(1, static_cast<char>('a' + pick(4))) + "x");
             if (pick(3) == 0) t.FieldByName("M").SetAsString(pick(2) ? "memo x" : "memo y");
+            if (maybe()) t.FieldByName("B").SetAsBoolean(pick(3) == 0);
             t.Post();
         }
     }
@@ -63,6 +70,8 @@ public:
     explicit ConditionMaker(uint32_t seed) : m_random(seed) {}
 
     std::string Next() {
+        // One field alone, which an index's keys may answer.
+        if (Pick(4) == 0) return OneField();
         std::string text;
         const int leading = 1 + Pick(3);
         for (int i = 0; i < leading; ++i) text += (i ? " AND " : "") + Bounding();
@@ -99,6 +108,13 @@ private:
                 return "N " + Op() + " '1" + std::to_string(Pick(9)) + "'";  // compares as text
         }
     }
+    std::string OneField() {
+        static const char* kOneField[] = {"S LIKE 'a%'",    "S = 'bx'",      "S > 'b'",         "S IS NULL",
+                                          "B = True",       "B <> False",    "NOT B",           "B IS NULL",
+                                          "N IN (3, 5, 7)", "N IS NOT NULL", "N * 2 > 15",      "D <> '1/9/2025'",
+                                          "D IS NULL",      "F >= 2.5",      "UPPER(S) = 'CX'", "N = 'x'"};
+        return kOneField[Pick(16)];
+    }
     std::string Other() {
         static const char* kOthers[] = {"S LIKE 'a%'", "M LIKE '%x%'", "(N = 3 OR F > 2.5)",   "NOT (D > '1/15/2025')",
                                         "S = 'bx'",    "N + 1 > 5",    "S > DATE '2025-01-01'"};
@@ -117,9 +133,37 @@ std::string Outcome(const std::function<int()>& count) {
     }
 }
 
+// The Ids of the visible records from First to Eof (forward) or from Last to Bof, or "raised".
+std::string Walk(TABSTable& table, bool forward) {
+    try {
+        std::string ids;
+        if (forward) {
+            for (table.First(); !table.Eof(); table.Next()) ids += table.FieldByName("Id").AsString() + " ";
+        } else {
+            for (table.Last(); !table.Bof(); table.Prior()) ids += table.FieldByName("Id").AsString() + " ";
+        }
+        return ids;
+    } catch (const EABSException& e) {
+        return "raised";
+    }
+}
+
+// Applies the condition to the dataset; false when switching it on raised.
+bool ApplyFilter(TABSTable& table, const std::string& condition) {
+    try {
+        table.SetFiltered(false);
+        table.SetFilter(condition);
+        table.SetFiltered(true);
+        return true;
+    } catch (const EABSException& e) {
+        return false;
+    }
+}
+
 TEST_F(FilterRangeCountTest, TheCountAgreesWithAPassOverEveryRecord) {
     TABSTable& counted = Table("Rng", "Values", "", true);
     TABSTable& walked = Table("Rng", "Values", "", true);
+    walked.OnFilterRecord = [](TDataSet&, bool& accept) { accept = true; };  // every record read and tested
     ConditionMaker maker(11);
     int nonZero = 0;
     for (int i = 0; i < kConditions; ++i) {
@@ -142,6 +186,40 @@ TEST_F(FilterRangeCountTest, TheCountAgreesWithAPassOverEveryRecord) {
         nonZero += expected != "0" && expected != "raised";
     }
     EXPECT_GT(nonZero, kConditions / 4) << "the conditions should select something often";
+}
+
+// The records themselves, from either end, in physical order and in two index orders; and the scan's
+// own visits in those orders.
+TEST_F(FilterRangeCountTest, TheRecordsShownAgreeWithAPassOverEveryRecord) {
+    ConditionMaker maker(23);
+    for (const std::string index : {"", "ByD", "ByFDesc"}) {
+        TABSTable& shown = Table("Rng", "Values", index, true);
+        TABSTable& walked = Table("Rng", "Values", index, true);
+        walked.OnFilterRecord = [](TDataSet&, bool& accept) { accept = true; };
+        for (int i = 0; i < kConditions / 2; ++i) {
+            const std::string condition = maker.Next();
+            const bool applied = ApplyFilter(walked, condition);
+            EXPECT_EQ(ApplyFilter(shown, condition), applied) << condition;
+            if (!applied) continue;
+            const std::string forward = Walk(walked, true);
+            EXPECT_EQ(Walk(shown, true), forward) << index << ": " << condition;
+            EXPECT_EQ(Walk(shown, false), Walk(walked, false)) << index << ": " << condition;
+
+            // The scan's visits in the same order give the same records.
+            const SchemaFieldResolver resolver(shown.Table()->Schema(), shown.Table()->Name());
+            const TABSExpression compiled = TABSExpression::CompileFilter(condition, resolver, {});
+            std::string visited;
+            try {
+                FilteredScan(*shown.Table(), compiled).ForEach(shown.CurrentIndex(), [&](const RecordRef& ref) {
+                    visited += std::to_string(shown.Table()->Read(ref)[0].i) + " ";
+                    return true;
+                });
+            } catch (const EABSException& e) {
+                visited = "raised";
+            }
+            EXPECT_EQ(visited, forward) << index << ": " << condition;
+        }
+    }
 }
 
 }  // namespace

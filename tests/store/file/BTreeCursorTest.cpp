@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "store/common/Errors.h"
+#include "store/common/NativeErrors.h"
 #include "tests/store/file/BTreeTestSupport.h"
 
 namespace quorvane::test {
@@ -170,6 +171,56 @@ TEST_F(BTreeCursorTest, CursorsOnTwoCopiesOfATreeSeeEachOthersChanges) {
 
 // A rollback gives the tree back its committed pages, while a cursor still holds the page object
 // it stood on; MarkChanged sends it back to the tree.
+// The leaf walk meets the entries a cursor meets, from the same starting points, and stops when told.
+TEST_F(BTreeCursorTest, LeafWalkMeetsWhatTheCursorMeets) {
+    const uint32_t width = fixture.tree.KeyLength() + fixture.tree.ValueLength();
+    struct Case {
+        std::optional<int32_t> key;  // none: from the first entry
+        std::optional<uint64_t> value;
+    };
+    for (const Case& c : {Case{}, Case{100, std::nullopt}, Case{100, 150}, Case{-5, std::nullopt}, Case{299, 1},
+                          Case{299, 2}, Case{250, std::nullopt}}) {
+        const std::vector<uint8_t> key = fixture.codec.Key(c.key.value_or(0));
+        const std::vector<uint8_t> value = fixture.codec.Value(c.value.value_or(0));
+        std::vector<Position> expected;
+        BTree::Cursor cursor(fixture.tree);
+        for (bool more = c.key ? cursor.Seek(key.data(), c.value ? value.data() : nullptr) : cursor.First(); more;
+             more = cursor.Next()) {
+            expected.push_back(At(cursor));
+        }
+        std::vector<Position> walked;
+        fixture.tree.WalkLeaves(
+            c.key ? key.data() : nullptr, c.value ? value.data() : nullptr,
+            [&](const uint8_t* entries, uint32_t count) {
+                for (uint32_t i = 0; i < count; ++i) {
+                    const uint8_t* e = entries + i * width;
+                    walked.push_back(P(LoadLE<int32_t>(e), LoadLE<uint16_t>(e + fixture.tree.KeyLength())));
+                }
+                return true;
+            });
+        EXPECT_EQ(walked, expected) << c.key.value_or(-1);
+    }
+    int leaves = 0;
+    fixture.tree.WalkLeaves(nullptr, nullptr, [&](const uint8_t*, uint32_t) { return ++leaves < 2; });
+    EXPECT_EQ(leaves, 2);
+}
+
+// A leaf chain that a damaged link leads back into an earlier leaf ends with the damage, not in a loop.
+TEST_F(BTreeCursorTest, LeafWalkStopsAtAChainThatLoopsBack) {
+    PageRef page = fixture.store.ReadPage(fixture.root);
+    while (!BTreePage(*page).IsLeaf())
+        page = fixture.store.ReadPage(BTreePage(*page).Child(0, fixture.tree.KeyLength()));
+    const uint32_t first = page->number;
+    PageRef second = fixture.store.ReadPage(static_cast<uint32_t>(BTreePage(*page).Next()));
+    BTreePage(*second).SetNext(static_cast<int32_t>(first));
+    try {
+        fixture.tree.WalkLeaves(nullptr, nullptr, [](const uint8_t*, uint32_t) { return true; });
+        FAIL() << "the walk went on";
+    } catch (const EABSException& e) {
+        EXPECT_EQ(e.NativeCode(), native::kIndexIntegrity);
+    }
+}
+
 TEST(BTreeCursorRollback, CursorFollowsTheTreeAfterChangesWereDropped) {
     TreeFixture fixture(kSmallPages);
     for (int32_t key = 0; key < 300; ++key) fixture.Insert(fixture.codec.Make(key, 1));
