@@ -40,13 +40,9 @@ void BlobEntryHeader::DecodeFrom(const uint8_t* in) {
     uncompressedLength = LoadLE<uint64_t>(in + 14);
 }
 
-namespace {
-
-// Walks the entries of a shared page in order, handing each to `visit` until it answers false;
-// false when an entry runs past the page before the walk ends.
-template <typename Visit>
-bool WalkBlobPage(const uint8_t* data, uint32_t dataSize, Visit&& visit) {
-    const uint32_t count = LoadLE<uint16_t>(data);
+bool ParseBlobPage(const uint8_t* data, uint32_t dataSize, std::vector<BlobEntry>& entries) {
+    entries.clear();
+    uint32_t count = LoadLE<uint16_t>(data);
     uint64_t offset = kCountSize;
     for (uint32_t i = 0; i < count; ++i) {
         if (offset + BlobEntryHeader::kSize > dataSize) return false;
@@ -56,29 +52,9 @@ bool WalkBlobPage(const uint8_t* data, uint32_t dataSize, Visit&& visit) {
         if (entry.header.storedLength > dataSize) return false;
         offset += BlobEntryHeader::kSize + entry.header.storedLength;
         if (offset > dataSize) return false;
-        if (!visit(entry)) return true;
+        entries.push_back(entry);
     }
     return true;
-}
-
-}  // namespace
-
-bool ParseBlobPage(const uint8_t* data, uint32_t dataSize, std::vector<BlobEntry>& entries) {
-    entries.clear();
-    return WalkBlobPage(data, dataSize, [&](const BlobEntry& entry) {
-        entries.push_back(entry);
-        return true;
-    });
-}
-
-bool FindBlobEntry(const uint8_t* data, uint32_t dataSize, int16_t blobNo, BlobEntry& found) {
-    bool seen = false;
-    const bool sound = WalkBlobPage(data, dataSize, [&](const BlobEntry& entry) {
-        seen = entry.header.blobNo == blobNo;
-        if (seen) found = entry;
-        return !seen;
-    });
-    return sound && seen;
 }
 
 uint32_t BlobPageFreeSpace(const std::vector<BlobEntry>& entries, uint32_t dataSize) {
@@ -99,6 +75,7 @@ std::vector<std::pair<uint32_t, uint16_t>> BlobPages::IndexEntries() {
 }
 
 void BlobPages::Load() {
+    m_walk = {};
     m_free.clear();
     m_byFree.clear();
     for (const auto& [page, free] : IndexEntries()) {
@@ -147,6 +124,7 @@ BlobPages::Stored BlobPages::MakeStored(const FieldDef& field, const std::string
 }
 
 BlobRef BlobPages::Write(const FieldDef& field, const std::string& data) {
+    m_walk = {};
     Stored stored = MakeStored(field, data);
     if (stored.bytes.size() + 24 < m_pages.DataSize()) return WriteShared(stored);
     return WriteOwn(stored);
@@ -238,6 +216,44 @@ std::vector<uint32_t> BlobPages::OwnChain(uint32_t firstPage) {
     return chain;
 }
 
+bool BlobPages::FindOnPage(const PageRef& page, int16_t blobNo, BlobEntry& found) {
+    const uint8_t* data = page->Data();
+    const uint32_t dataSize = m_pages.DataSize();
+    if (m_walk.page != page || m_walk.count != LoadLE<uint16_t>(data)) {
+        m_walk = PageWalk{page, LoadLE<uint16_t>(data), {}, kCountSize, false};
+        // Each step's place depends on the one before, so the page's lines are asked for at once
+        // rather than missed one after the other.
+        for (uint32_t at = 0; at < dataSize; at += 64) __builtin_prefetch(data + at);
+    }
+    for (const BlobEntry& entry : m_walk.entries) {
+        if (entry.header.blobNo != blobNo) continue;
+        found = entry;
+        return true;
+    }
+    // The rest of the page, as far as the entry: bounds checked as ParseBlobPage checks them.
+    while (!m_walk.damaged && m_walk.entries.size() < m_walk.count) {
+        BlobEntry entry;
+        entry.offset = static_cast<uint32_t>(m_walk.offset);
+        if (m_walk.offset + BlobEntryHeader::kSize > dataSize) {
+            m_walk.damaged = true;
+            break;
+        }
+        entry.header.DecodeFrom(data + m_walk.offset);
+        const uint64_t end = m_walk.offset + BlobEntryHeader::kSize + entry.header.storedLength;
+        if (entry.header.storedLength > dataSize || end > dataSize) {
+            m_walk.damaged = true;
+            break;
+        }
+        m_walk.offset = end;
+        m_walk.entries.push_back(entry);
+        if (entry.header.blobNo == blobNo) {
+            found = entry;
+            return true;
+        }
+    }
+    return false;
+}
+
 void BlobPages::ReadStored(const BlobRef& ref, BlobEntryHeader& header, std::string& bytes) {
     const uint32_t dataSize = m_pages.DataSize();
     PageRef page = LoadBlobPage(ref.page);
@@ -255,29 +271,35 @@ void BlobPages::ReadStored(const BlobRef& ref, BlobEntryHeader& header, std::str
         }
         return;
     }
-    // Only the entries up to the one asked for are walked: a read costs no allocation besides the
-    // value's own. Each step's place depends on the one before, so the page's lines are asked for at
-    // once rather than missed one after the other.
-    for (uint32_t at = 0; at < dataSize; at += 64) __builtin_prefetch(page->Data() + at);
     BlobEntry entry;
-    if (!FindBlobEntry(page->Data(), dataSize, ref.blobNo, entry)) ThrowNotFound();
+    if (!FindOnPage(page, ref.blobNo, entry)) ThrowNotFound();
     header = entry.header;
     bytes.assign(reinterpret_cast<const char*>(page->Data() + entry.offset + BlobEntryHeader::kSize),
                  entry.header.storedLength);
 }
 
 std::string BlobPages::Read(const FieldDef& field, const BlobRef& ref) {
+    std::string out;
+    ReadInto(field, ref, out);
+    return out;
+}
+
+void BlobPages::ReadInto(const FieldDef& field, const BlobRef& ref, std::string& out) {
     BlobEntryHeader header;
+    if (field.blobCompression == 0) {
+        ReadStored(ref, header, out);
+        return;
+    }
     std::string stored;
     ReadStored(ref, header, stored);
-    if (field.blobCompression == 0) return stored;
     std::vector<uint8_t> plain =
         DecompressBlob(field.blobCompression, field.blobBlockSize, field.blobCompressionMode,
                        reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), header.uncompressedLength);
-    return std::string(plain.begin(), plain.end());
+    out.assign(plain.begin(), plain.end());
 }
 
 void BlobPages::Erase(const BlobRef& ref) {
+    m_walk = {};
     if (ref.blobNo == kOwnPagesBlobNo) {
         for (uint32_t pageNo : OwnChain(ref.page)) m_pages.ReleasePage(pageNo);
         return;
@@ -308,6 +330,7 @@ void BlobPages::Erase(const BlobRef& ref) {
 }
 
 void BlobPages::Clear() {
+    m_walk = {};
     for (const auto& [pageNo, free] : m_free) m_pages.ReleasePage(pageNo);
     m_index.Clear();
     m_free.clear();

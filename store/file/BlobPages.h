@@ -54,9 +54,6 @@ struct BlobEntry {
 
 // Parses the entries of a shared blob page's data area; false when they run past the page.
 bool ParseBlobPage(const uint8_t* data, uint32_t dataSize, std::vector<BlobEntry>& entries);
-// The entry of the given blob number, walking the entries before it only; false when there is none
-// or an entry up to it runs past the page.
-bool FindBlobEntry(const uint8_t* data, uint32_t dataSize, int16_t blobNo, BlobEntry& found);
 uint32_t BlobPageFreeSpace(const std::vector<BlobEntry>& entries, uint32_t dataSize);
 
 class BlobPages {
@@ -71,6 +68,8 @@ public:
     // Stores the blob (compressed when the field asks for it). `data` must not be empty.
     BlobRef Write(const FieldDef& field, const std::string& data);
     std::string Read(const FieldDef& field, const BlobRef& ref);
+    // The same into `out`, whose room is used again.
+    void ReadInto(const FieldDef& field, const BlobRef& ref, std::string& out);
     void Erase(const BlobRef& ref);
     // Releases every shared blob page and empties the index. Blobs on pages of their own are
     // erased one by one by the caller, which finds them in the records.
@@ -96,6 +95,22 @@ private:
     void ReadStored(const BlobRef& ref, BlobEntryHeader& header, std::string& bytes);
     PageRef LoadBlobPage(uint32_t pageNo);
     void SetFree(uint32_t pageNo, int oldFree, int newFree);
+    // The entry of a blob on a shared page, walking the page's entries only as far as needed (and
+    // not again while reads stay on the page); false when there is none or an entry up to it runs past
+    // the page.
+    bool FindOnPage(const PageRef& page, int16_t blobNo, BlobEntry& found);
+
+    // The entries of the shared page read last, as far as they were walked: a scan reads the blobs
+    // of one page one after the other. Forgotten at every change this object makes; a page read
+    // anew (after a rollback, another process's commit) is another object and is walked anew.
+    struct PageWalk {
+        PageRef page;
+        uint16_t count = 0;  // the page's entry count when the walk began
+        std::vector<BlobEntry> entries;
+        uint64_t offset = 0;  // where the next entry starts
+        bool damaged = false;
+    };
+    PageWalk m_walk;
 
     PageStore& m_pages;
     BTree m_index;

@@ -239,10 +239,17 @@ void RecordPages::ForEach(const std::function<bool(const RecordRef& ref, const u
     for (const auto& [pageNo, count] : m_counts) {
         PageRef page = LoadRecordPage(pageNo);
         const uint8_t* data = page->Data();
-        for (int slot = m_layout.NextUsed(data, -1); slot >= 0; slot = m_layout.NextUsed(data, slot)) {
+        for (int slot = m_layout.NextUsed(data, -1); slot >= 0;) {
+            const int next = m_layout.NextUsed(data, slot);
+            // The next record's lines are asked for while this one is looked at.
+            if (next >= 0) {
+                const uint8_t* ahead = m_layout.Slot(data, static_cast<uint32_t>(next));
+                for (uint32_t at = 0; at < m_layout.Width(); at += 64) __builtin_prefetch(ahead + at);
+            }
             if (!visit(RecordRef{pageNo, static_cast<uint16_t>(slot)},
                        m_layout.Slot(data, static_cast<uint32_t>(slot))))
                 return;
+            slot = next;
         }
     }
 }

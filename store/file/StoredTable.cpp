@@ -243,13 +243,16 @@ void TableCore::DecodeFields(const uint8_t* stored, const std::vector<int>& fiel
             record.at(field) = format->DecodeField(stored, field);
             continue;
         }
-        record.at(field) = Value();
+        Value& value = record.at(field);
         auto blob = format->GetBlobRef(stored, field);
-        if (!blob) continue;
+        if (!blob) {
+            value = Value();
+            continue;
+        }
+        // Into the value's own room: a scan hands over one record again and again.
         const FieldDef& def = Schema().fields[field];
-        std::string bytes = blobs->Read(def, *blob);
-        record[field] =
-            def.Storage() == StorageType::kBlob ? Value::Bytes(std::move(bytes)) : Value::String(std::move(bytes));
+        blobs->ReadInto(def, *blob, value.s);
+        value.kind = def.Storage() == StorageType::kBlob ? Value::Kind::kBytes : Value::Kind::kString;
     }
 }
 

@@ -37,8 +37,12 @@ private:
     bool Same(char a, char b) const {
         return m_classes[static_cast<unsigned char>(a)] == m_classes[static_cast<unsigned char>(b)];
     }
+    // The text of a pattern "%text%" whose text holds no wildcard or escape character; nothing otherwise.
+    std::optional<std::string_view> ContainedText(std::string_view pattern) const;
+    bool Contains(std::string_view value, std::string_view text) const;
 
     const unsigned char* m_classes;  // the locale's equal characters: a byte's class (process-wide tables)
+    const bool* m_lone;              // bytes alone in their class
     std::optional<char> m_escape;
 };
 

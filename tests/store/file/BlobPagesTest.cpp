@@ -153,8 +153,19 @@ TEST_F(BlobPagesTest, RandomWritesAndErasesKeepTheIndexExact) {
         } else {
             auto it = live.begin();
             std::advance(it, random() % live.size());
+            const uint32_t page = it->second.first.page;
             m_blobs.Erase(it->second.first);
             live.erase(it);
+            // The blobs that moved on that page read back right (a read that walked the page before
+            // must not find them where they were).
+            for (const auto& [other, blob] : live) {
+                if (blob.first.page == page) ASSERT_EQ(m_blobs.Read(memo, blob.first), blob.second) << step;
+            }
+        }
+        if (!live.empty()) {
+            auto it = live.begin();
+            std::advance(it, random() % live.size());
+            ASSERT_EQ(m_blobs.Read(memo, it->second.first), it->second.second) << step;
         }
         if (step % 500 == 0) {
             m_pages.Commit();

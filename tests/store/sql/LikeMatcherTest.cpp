@@ -37,7 +37,9 @@ TEST(LikeMatcherTest, EdgeCasesOfTheRules) {
         {"", "", true},           {"a", "", false},        {"", "_", false},        {"abc", "a_c", true},
         {"abc", "%c", true},      {"abc", "%b", false},    {"abc", "%b%", true},    {"b", "%b%", true},
         {"ab", "%_", true},       {"a", "%_", true},       {"", "%_", false},       {"a", "_%", true},
-        {"abcabd", "%ab_", true}, {"aaa", "%a%a%a", true}, {"aa", "%a%a%a", false},
+        {"abcabd", "%ab_", true}, {"aaa", "%a%a%a", true}, {"aa", "%a%a%a", false}, {"abc", "%bc%", true},
+        {"abc", "%abc%", true},   {"ab", "%abc%", false},  {"", "%a%", false},      {"abcab", "%cab%", true},
+        {"aab", "%ab%", true},    {"ba", "%ab%", false},
     };
     const LikeMatcher matcher(false, std::nullopt);
     for (const auto& c : cases) {
@@ -56,6 +58,29 @@ TEST(LikeMatcherTest, EscapeMakesTheNextCharacterLiteralOnlyWhereTheRulesSayItDo
     // "%" and "_" are read before the escape test, so they never act as escape characters.
     const LikeMatcher percent(false, '%');
     EXPECT_TRUE(percent.Match("abc", "a%"));
+}
+
+// Ignoring case: the rules over texts folded to small letters (the patterns "%text%" that a search
+// answers come up often).
+TEST(LikeMatcherTest, IgnoringCaseAgreesWithTheRulesOnFoldedTexts) {
+    std::mt19937 random(31);
+    const auto text = [&](size_t maxLength, const std::string& alphabet) {
+        std::string out(random() % (maxLength + 1), ' ');
+        for (char& c : out) c = alphabet[random() % alphabet.size()];
+        return out;
+    };
+    const auto folded = [](std::string s) {
+        for (char& c : s) c = c == 'A' ? 'a' : (c == 'B' ? 'b' : c);
+        return s;
+    };
+    const LikeMatcher matcher(true, std::nullopt);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string value = text(9, "aAbB");
+        std::string pattern = text(5, random() % 2 ? "aAbB" : "aAbB%_");
+        if (random() % 2) pattern = "%" + pattern + "%";
+        ASSERT_EQ(matcher.Match(value, pattern), ReferenceMatch(folded(value), 0, folded(pattern), 0, std::nullopt))
+            << value << " LIKE " << pattern;
+    }
 }
 
 TEST(LikeMatcherTest, AgreesWithTheRulesOnRandomTexts) {
