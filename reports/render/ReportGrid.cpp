@@ -1,0 +1,71 @@
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "reports/render/ReportExport.h"
+
+namespace hadr::report {
+
+namespace {
+
+double Snap(double points) {
+    return std::round(points / 2.0) * 2.0;
+}
+
+}  // namespace
+
+bool IsPlainNumber(const QString& text) {
+    static const QRegularExpression kNumber(QStringLiteral(R"(^-?(0|[1-9][0-9]{0,14})(\.[0-9]{1,15})?$)"));
+    return kNumber.match(text).hasMatch();
+}
+
+ReportGrid MakeGrid(const PreparedReport& report) {
+    ReportGrid grid;
+    std::vector<double> lefts;
+    for (const PreparedPage& page : report.pages) {
+        for (const PageItem& item : page.items) {
+            if (item.kind == ObjectKind::kText) lefts.push_back(Snap(item.rect.left()));
+        }
+    }
+    std::sort(lefts.begin(), lefts.end());
+    lefts.erase(std::unique(lefts.begin(), lefts.end()), lefts.end());
+    grid.columnLefts = lefts;
+    auto columnOf = [&](double left) {
+        return static_cast<int>(std::lower_bound(lefts.begin(), lefts.end(), Snap(left)) - lefts.begin());
+    };
+    for (size_t p = 0; p < report.pages.size(); ++p) {
+        // Lines keyed by their top on the page; texts whose tops lie within 2 points share a line.
+        std::map<double, std::vector<const PageItem*>> lines;
+        for (const PageItem& item : report.pages[p].items) {
+            if (item.kind != ObjectKind::kText) continue;
+            lines[Snap(item.rect.top())].push_back(&item);
+        }
+        for (auto& [top, items] : lines) {
+            std::stable_sort(items.begin(), items.end(),
+                             [](const PageItem* a, const PageItem* b) { return a->rect.left() < b->rect.left(); });
+            GridRow row;
+            row.page = static_cast<int>(p);
+            for (const PageItem* item : items) {
+                GridCell cell;
+                cell.column = columnOf(item->rect.left());
+                cell.text = report.ItemText(*item);
+                cell.style = item->style;
+                // Two texts starting in one column: the second takes the next free one.
+                if (!row.cells.empty() && cell.column <= row.cells.back().column)
+                    cell.column = row.cells.back().column + 1;
+                row.cells.push_back(std::move(cell));
+            }
+            grid.rows.push_back(std::move(row));
+        }
+    }
+    // Columns pushed past the known lefts get one more each.
+    int maxColumn = -1;
+    for (const GridRow& row : grid.rows)
+        for (const GridCell& cell : row.cells) maxColumn = std::max(maxColumn, cell.column);
+    while (static_cast<int>(grid.columnLefts.size()) <= maxColumn)
+        grid.columnLefts.push_back(grid.columnLefts.empty() ? 0 : grid.columnLefts.back() + 20);
+    return grid;
+}
+
+}  // namespace hadr::report

@@ -1,0 +1,101 @@
+#include <xlsxwriter.h>
+
+#include <map>
+
+#include "reports/render/ExportWriters.h"
+
+namespace hadr::report {
+
+namespace {
+
+// Excel holds at most this many characters in a cell; a longer text goes on in the cells below.
+constexpr int kCellLimit = 32767;
+
+uint32_t Rgb(const QColor& colour) {
+    return (static_cast<uint32_t>(colour.red()) << 16) | (static_cast<uint32_t>(colour.green()) << 8) |
+           static_cast<uint32_t>(colour.blue());
+}
+
+}  // namespace
+
+// One worksheet: a row per line of the report (empty lines left out), cells in the columns of the
+// texts' left edges, numbers as numbers and every other text as a string (never a formula); a page
+// break before each page's first row; fonts, colours and backgrounds as cell formats; no merged cells.
+void WriteXlsx(const PreparedReport& report, const std::string& path) {
+    const ReportGrid grid = MakeGrid(report);
+    lxw_workbook* workbook = workbook_new(path.c_str());
+    if (!workbook) throw ExportError("Cannot write " + path);
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Report");
+    std::map<uint32_t, lxw_format*> formats;
+    auto formatOf = [&](uint32_t index) {
+        auto found = formats.find(index);
+        if (found != formats.end()) return found->second;
+        const ItemStyle& style = report.styles[index];
+        lxw_format* format = workbook_add_format(workbook);
+        format_set_font_name(format, style.text.family.toUtf8().constData());
+        format_set_font_size(format, style.text.size);
+        format_set_font_color(format, Rgb(style.text.color));
+        if (style.text.bold) format_set_bold(format);
+        if (style.text.italic) format_set_italic(format);
+        if (style.text.underline) format_set_underline(format, LXW_UNDERLINE_SINGLE);
+        if (style.text.align & Qt::AlignRight) format_set_align(format, LXW_ALIGN_RIGHT);
+        if (style.text.align & Qt::AlignHCenter) format_set_align(format, LXW_ALIGN_CENTER);
+        format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+        format_set_text_wrap(format);
+        if (style.fill.isValid()) {
+            format_set_pattern(format, LXW_PATTERN_SOLID);
+            format_set_bg_color(format, Rgb(style.fill));
+        }
+        formats[index] = format;
+        return format;
+    };
+    for (size_t c = 0; c < grid.columnLefts.size(); ++c) {
+        const double points = c + 1 < grid.columnLefts.size() ? grid.columnLefts[c + 1] - grid.columnLefts[c] : 80.0;
+        // A column's width counts characters of about 5.25 points.
+        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), std::max(points, 12.0) / 5.25,
+                             nullptr);
+    }
+    std::vector<lxw_row_t> breaks;
+    lxw_row_t at = 0;
+    int page = -1;
+    lxw_error error = LXW_NO_ERROR;
+    for (const GridRow& row : grid.rows) {
+        bool empty = true;
+        for (const GridCell& cell : row.cells) empty = empty && cell.text.trimmed().isEmpty();
+        if (empty) continue;
+        if (row.page != page) {
+            if (page >= 0 && at > 0 && breaks.size() < 1000) breaks.push_back(at);
+            page = row.page;
+        }
+        lxw_row_t extra = 0;
+        for (const GridCell& cell : row.cells) {
+            const lxw_col_t column = static_cast<lxw_col_t>(cell.column);
+            lxw_format* format = formatOf(cell.style);
+            if (IsPlainNumber(cell.text)) {
+                error = worksheet_write_number(sheet, at, column, cell.text.toDouble(), format);
+            } else {
+                const QString text = cell.text;
+                lxw_row_t part = 0;
+                for (int start = 0; start < text.size() || start == 0; start += kCellLimit, ++part) {
+                    const QByteArray utf8 = text.mid(start, kCellLimit).toUtf8();
+                    error = worksheet_write_string(sheet, at + part, column, utf8.constData(), format);
+                    if (error != LXW_NO_ERROR) break;
+                    if (text.isEmpty()) break;
+                }
+                extra = std::max(extra, part > 0 ? part - 1 : 0);
+            }
+            if (error != LXW_NO_ERROR) break;
+        }
+        if (error != LXW_NO_ERROR) break;
+        at += 1 + extra;
+    }
+    if (!breaks.empty()) {
+        breaks.push_back(0);
+        worksheet_set_h_pagebreaks(sheet, breaks.data());
+    }
+    const lxw_error closed = workbook_close(workbook);
+    if (error != LXW_NO_ERROR) throw ExportError(std::string("Cannot write the spreadsheet: ") + lxw_strerror(error));
+    if (closed != LXW_NO_ERROR) throw ExportError("Cannot write " + path + ": " + lxw_strerror(closed));
+}
+
+}  // namespace hadr::report
