@@ -44,6 +44,7 @@ bench: build
 	@$(BUILD_DIR)/bin/hadr-bench startup
 	@$(BUILD_DIR)/bin/hadr-bench-sqlcipher startup
 	@$(BUILD_DIR)/bin/hadr-bench analysis
+	@$(BUILD_DIR)/bin/hadr-bench views --n 100000 --grid-n 1000000 --keep $(BUILD_DIR)/bench-views
 	@$(BUILD_DIR)/bin/hadr-bench records
 	@$(BUILD_DIR)/bin/hadr-bench
 	@$(BUILD_DIR)/bin/hadr-bench-sqlcipher

@@ -5,6 +5,8 @@
 //        hadr-bench scale [--n RECORDS]... [--keep DIR] [--cli PATH]  (default 10000, 100000, 1000000)
 //        hadr-bench analysis [--n RECORDS]  (default 100000): cleaning, word extraction and pattern scans
 //        hadr-bench records [--n RECORDS]  (default 100000): record entry and the bulk text tools
+//        hadr-bench views [--n RECORDS] [--grid-n RECORDS] [--keep DIR]  (default 100000 and 1000000): the
+//          register views' filters, search, duplicates, pick lists, orders, flags, and the grid's jumps
 //   --queries-only loads the records in one transaction on each side and runs only the filters and
 //   queries (the register workload commits every record durably, which takes long on slow disks).
 #include <cstdio>
@@ -12,6 +14,7 @@
 
 #include "bench/AnalysisBenchmark.h"
 #include "bench/RecordsBenchmark.h"
+#include "bench/ViewsBenchmark.h"
 #include "bench/common/OurQueries.h"
 #include "bench/common/OurRegister.h"
 #include "bench/common/ScaleWorkload.h"
@@ -28,6 +31,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "scale-step") == 0) return RunScaleStep(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "analysis") == 0) return RunAnalysisBenchmark(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "records") == 0) return RunRecordsBenchmark(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "views") == 0) return RunViewsBenchmark(argc, argv);
     const int32_t today = quorvane::DayNumberFromCivil(2026, 12, 13);
     const QueryWorkload workload = DefaultQueryWorkload();
     bool queriesOnly = false;

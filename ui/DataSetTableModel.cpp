@@ -90,10 +90,16 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Vertical) {
+        // With a row-number column the row header is a plain indicator.
+        if (m_rowNumberColumn) return {};
         return role == Qt::DisplayRole && section >= 0 && section < m_rowCount ? QVariant(section + 1) : QVariant();
     }
     if (section < 0 || section >= columnCount()) return {};
     if (role == kFieldNameRole) return FieldNameAt(section);
+    if (role == Qt::ToolTipRole) {
+        auto hint = m_titleHints.find(FromQt(FieldNameAt(section)));
+        return hint == m_titleHints.end() ? QVariant() : QVariant(hint->second);
+    }
     if (role != Qt::DisplayRole) return {};
     if (m_rowNumberColumn && section == 0) return kRowNumberTitle;
     const GridColumn& column = m_columns[FieldColumn(section)];
@@ -102,7 +108,51 @@ QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation,
 
 Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int field = FieldColumn(index.column());
+    if (field < 0 || field >= static_cast<int>(m_columns.size()) || !m_columns[field].editable) return flags;
+    if (m_fields.size() > static_cast<size_t>(field) && m_fields[field]->DataType() == quorvane::ftBoolean)
+        return flags | Qt::ItemIsUserCheckable;
+    return flags | Qt::ItemIsEditable;
+}
+
+bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || !m_dataSet || !m_dataSet->Active() ||
+        !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    const int field = FieldColumn(index.column());
+    if (field < 0 || static_cast<size_t>(field) >= m_fields.size()) return false;
+    quorvane::TField& target = *m_fields[field];
+    const bool check = target.DataType() == quorvane::ftBoolean;
+    if ((check && role != Qt::CheckStateRole) || (!check && role != Qt::EditRole)) return false;
+    quorvane::TDataSet& dataSet = *m_dataSet;
+    try {
+        if (dataSet.State() == quorvane::dsBrowse) {
+            MoveToRow(index.row());
+            if (dataSet.IsEmpty()) return false;
+            dataSet.Edit();
+        }
+        if (check) {
+            target.SetAsBoolean(value.toInt() == Qt::Checked);
+        } else {
+            const std::string text = FromQt(value.toString());
+            // Unchanged text is no edit: nothing is written.
+            if (dataSet.State() == quorvane::dsEdit && !dataSet.Modified() && text == target.AsString()) {
+                dataSet.Cancel();
+                return true;
+            }
+            target.SetAsString(text);
+        }
+        dataSet.Post();
+    } catch (const std::exception& error) {
+        try {
+            if (dataSet.State() != quorvane::dsBrowse) dataSet.Cancel();
+        } catch (...) {
+        }
+        emit EditRefused(ToQt(error.what()));
+        return false;
+    }
+    return true;
 }
 
 // ---- notifications ----

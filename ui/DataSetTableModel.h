@@ -8,6 +8,10 @@
 // while the dataset's controls are disabled or a record is being edited it answers from its cache
 // only, never moving the dataset. Booleans are shown as check states, memo fields as their first line.
 //
+// Editable columns take what the user typed (or ticked, for a Boolean) into the field of the row's
+// record and post it at once; a value the store refuses leaves the record as it was (the edit is
+// cancelled) and is reported through EditRefused.
+//
 // The dataset is not owned and must outlive the model (or be detached with SetDataSet(nullptr)).
 // Engine errors while fetching are swallowed: the cell stays empty (a grid must not throw in paint).
 #pragma once
@@ -22,10 +26,12 @@
 
 namespace hadr::ui {
 
-// A column of a grid: the field it shows and its title (the field name when empty).
+// A column of a grid: the field it shows, its title (the field name when empty), and whether the grid
+// edits it in place.
 struct GridColumn {
     std::string fieldName;
     QString title;
+    bool editable = false;
 };
 
 class DataSetTableModel : public QAbstractTableModel, private quorvane::TDataSetObserver {
@@ -46,6 +52,8 @@ public:
     bool RowNumberColumn() const { return m_rowNumberColumn; }
     // The field name of a column ("No." for the row-number column).
     QString FieldNameAt(int column) const;
+    // The hint a column's title shows (by field name).
+    void SetTitleHint(const std::string& fieldName, const QString& hint) { m_titleHints[fieldName] = hint; }
     // Makes the record shown in `row` the dataset's current record.
     void MoveToRow(int row);
     // Row of the dataset's current record, -1 when there is none.
@@ -58,9 +66,12 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 signals:
     void CurrentRowChanged(int row);
+    // An edit the store refused, with its message; the record kept its values.
+    void EditRefused(const QString& message);
 
 private:
     struct Cell {
@@ -86,6 +97,7 @@ private:
     quorvane::TDataSet* m_dataSet = nullptr;
     std::vector<GridColumn> m_requestedColumns;
     std::vector<GridColumn> m_columns;
+    std::map<std::string, QString> m_titleHints;
     std::vector<quorvane::TField*> m_fields;
     bool m_rowNumberColumn = false;
     int m_rowCount = 0;

@@ -137,6 +137,12 @@ void FilteredRegisterView::ShowViewCounts() {
     });
 }
 
+void FilteredRegisterView::ToggleInformation() {
+    if (!m_informationShown) ShowViewCounts();
+    m_informationShown = !m_informationShown;
+    Notify([&](RegisterViewObserver& o) { o.InformationPanelsShown(m_informationShown); });
+}
+
 void FilteredRegisterView::ShowRecordCount() {
     quorvane::TABSTable& table = m_data.RegisterTable;
     const int count = table.Active() ? table.RecordCount() : 0;

@@ -72,6 +72,10 @@ public:
     void ComputeViewRatios();
     // "Work Count:" and the three percentages of the view now (a build's step 7, the information toggle).
     void ShowViewCounts();
+    // The information toggle: hides the information and count panels when they show; otherwise shows
+    // the view's counts now and the panels. They show at start.
+    void ToggleInformation();
+    bool InformationShown() const { return m_informationShown; }
 
     // Sets or clears the command's flag on every record of the view that differs, collected first and
     // committed in batches (BulkWalk.h).
@@ -93,6 +97,7 @@ private:
     int m_workCount = 0;
     ViewRatios m_ratios;
     PickLists m_lists;
+    bool m_informationShown = true;
     std::vector<RegisterViewObserver*> m_observers;
 };
 

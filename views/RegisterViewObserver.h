@@ -46,6 +46,8 @@ public:
     virtual void GridLinesChanged(int /*lines*/) {}
     // A filter category is being applied: the source panel hides.
     virtual void FilterBuildStarted() {}
+    // The information toggle: the user and machine panel and the count panel shown or hidden.
+    virtual void InformationPanelsShown(bool /*shown*/) {}
 };
 
 }  // namespace hadr

@@ -1,6 +1,8 @@
 #include "app/ui/TLedgraWindow.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
@@ -9,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
@@ -97,7 +100,36 @@ TLedgraWindow::TLedgraWindow(ApplicationShell& shell, UserInterface& ui, QWidget
 
     m_shell.Attach(*this, shell.View(), std::move(steps));
     shell.View().AddObserver(this);
+    WireRegisterViews(central);
     resize(1180, 720);
+}
+
+// The register views' widgets beyond the Services tab: the floating panes over the window, the Detail
+// tab's view controls and type list, the row indicator that opens the record, the export panel's button
+// a source choice enables, and the grid's keyboard focus.
+void TLedgraWindow::WireRegisterViews(QWidget* central) {
+    m_services->AttachPanes(central);
+    QWidget* detailPage = m_detail->Page();
+    if (auto* detailLayout = qobject_cast<QBoxLayout*>(detailPage->layout()))
+        detailLayout->insertWidget(1, m_services->DetailControls());
+    m_services->SetIndicatorHandler([this, detailPage] { m_pageControl->setCurrentWidget(detailPage); });
+    m_services->SetDetailShowing([this, detailPage] { return m_pageControl->currentWidget() == detailPage; });
+    connect(m_services, &ServicesTab::TypeListChanged, this, [this](const std::vector<std::string>& types) {
+        auto* typeList =
+            m_detail->Panel() ? m_detail->Panel()->findChild<QComboBox*>(QStringLiteral("ASSESSED")) : nullptr;
+        if (!typeList) return;
+        // The record's own type stays in the box: only the offered list changes.
+        const QSignalBlocker quiet(typeList);
+        const QString text = typeList->currentText();
+        typeList->clear();
+        for (const std::string& type : types) typeList->addItem(ToQt(type));
+        typeList->setCurrentText(text);
+    });
+    connect(m_services, &ServicesTab::SourcePanelChosen, this, [this] {
+        if (auto* preview = m_library->Page()->findChild<QPushButton*>(QStringLiteral("SelectPreviewButton")))
+            preview->setEnabled(true);
+    });
+    m_services->Grid()->setFocus();
 }
 
 TLedgraWindow::~TLedgraWindow() {
@@ -130,28 +162,43 @@ QWidget* TLedgraWindow::BuildStatusStrip() {
     auto* layout = new QHBoxLayout(strip);
     layout->setContentsMargins(8, 3, 8, 3);
     layout->setSpacing(6);
-    auto addPair = [&](const char* caption, QLabel* value) {
-        layout->addWidget(new QLabel(QString::fromLatin1(caption), strip));
-        layout->addWidget(value);
-        layout->addSpacing(10);
+    // The information panel (user, work station, machine) and the count panel, which the information
+    // toggle hides and shows together.
+    auto panel = [&](const char* objectName) {
+        auto* widget = new QWidget(strip);
+        widget->setObjectName(QLatin1String(objectName));
+        auto* row = new QHBoxLayout(widget);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        return widget;
     };
-    m_userLabel = ValueLabel("UserLabel", strip);
-    m_workStationLabel = ValueLabel("WorkStationLabel", strip);
-    m_machineLabel = ValueLabel("MachineLabel", strip);
-    addPair("User:", m_userLabel);
-    addPair("Work Station:", m_workStationLabel);
-    addPair("Machine:", m_machineLabel);
+    auto addPair = [](QWidget* to, const char* caption, QLabel* value) {
+        auto* row = static_cast<QHBoxLayout*>(to->layout());
+        row->addWidget(new QLabel(QString::fromLatin1(caption), to));
+        row->addWidget(value);
+        row->addSpacing(10);
+    };
+    m_informationPanel = panel("InformationPanel");
+    m_userLabel = ValueLabel("UserLabel", m_informationPanel);
+    m_workStationLabel = ValueLabel("WorkStationLabel", m_informationPanel);
+    m_machineLabel = ValueLabel("MachineLabel", m_informationPanel);
+    addPair(m_informationPanel, "User:", m_userLabel);
+    addPair(m_informationPanel, "Work Station:", m_workStationLabel);
+    addPair(m_informationPanel, "Machine:", m_machineLabel);
+    layout->addWidget(m_informationPanel);
     layout->addStretch();
-    m_workCount = ValueLabel("WorkCount", strip);
-    m_totalCount = ValueLabel("TotalCount", strip);
-    addPair("Work Count:", m_workCount);
-    addPair("Total Count:", m_totalCount);
-    m_primaryPercent = ValueLabel("pDEALink", strip);
-    m_secondaryPercent = ValueLabel("pSignif", strip);
-    m_distributedPercent = ValueLabel("pValkyrie", strip);
-    addPair("Primary Item:", m_primaryPercent);
-    addPair("Secondary Item:", m_secondaryPercent);
-    addPair("Distributed:", m_distributedPercent);
+    m_countPanel = panel("CountPanel");
+    m_workCount = ValueLabel("WorkCount", m_countPanel);
+    m_totalCount = ValueLabel("TotalCount", m_countPanel);
+    addPair(m_countPanel, "Work Count:", m_workCount);
+    addPair(m_countPanel, "Total Count:", m_totalCount);
+    m_primaryPercent = ValueLabel("pDEALink", m_countPanel);
+    m_secondaryPercent = ValueLabel("pSignif", m_countPanel);
+    m_distributedPercent = ValueLabel("pValkyrie", m_countPanel);
+    addPair(m_countPanel, "Primary Item:", m_primaryPercent);
+    addPair(m_countPanel, "Secondary Item:", m_secondaryPercent);
+    addPair(m_countPanel, "Distributed:", m_distributedPercent);
+    layout->addWidget(m_countPanel);
     return strip;
 }
 
@@ -201,6 +248,11 @@ void TLedgraWindow::RatiosChanged(const ViewRatios& ratios) {
     m_primaryPercent->setText(ToQt(RatioText(ratios.primary)));
     m_secondaryPercent->setText(ToQt(RatioText(ratios.secondary)));
     m_distributedPercent->setText(ToQt(RatioText(ratios.distributed)));
+}
+
+void TLedgraWindow::InformationPanelsShown(bool shown) {
+    m_informationPanel->setVisible(shown);
+    m_countPanel->setVisible(shown);
 }
 
 void TLedgraWindow::SetSaveDesktop(bool ticked) {

@@ -79,6 +79,8 @@ private:
     // The sources of the pick lists also fill the Detail tab's "Clear Code:" list (CMB8).
     void PickListsChanged(const PickLists& lists) override;
     void RatiosChanged(const ViewRatios& ratios) override;
+    void InformationPanelsShown(bool shown) override;
+    void WireRegisterViews(QWidget* central);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,6 +104,8 @@ private:
     QMenu* m_tabsPopup = nullptr;
     ChangeSeqPanel* m_changeSeq = nullptr;
     QCheckBox* m_saveDesktop = nullptr;
+    QWidget* m_informationPanel = nullptr;
+    QWidget* m_countPanel = nullptr;
     QLabel* m_userLabel = nullptr;
     QLabel* m_workStationLabel = nullptr;
     QLabel* m_machineLabel = nullptr;

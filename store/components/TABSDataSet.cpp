@@ -192,6 +192,8 @@ void TABSDataSet::RefilterOpen(const std::function<void()>& change) {
         RestoreCursor();
         throw;
     }
+    // Other records show now: the views over the dataset read them again.
+    NotifyDataSetChanged();
 }
 
 void TABSDataSet::SetFilter(const std::string& text) {

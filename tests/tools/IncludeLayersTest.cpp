@@ -59,7 +59,8 @@ const std::vector<Layer>& SourceLayers() {
 
         // Programs beside the window, and developer tools.
         {"cli", {"cli/"}, {"app"}},
-        {"bench", {"bench/"}, {"app", "cli"}},  // the SQLite side reads and writes CSV with the same code
+        // The SQLite side reads and writes CSV with the same code; the views benchmark times the real grid.
+        {"bench", {"bench/"}, {"app", "cli", "views/ui"}, kQt},
         {"fuzz", {"fuzz/"}, {"store/maintenance"}},
         {"tools", {"tools/"}, {"app/ui"}, kQt},
 

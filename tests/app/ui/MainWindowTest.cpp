@@ -261,7 +261,8 @@ TEST_F(MainWindowTest, TheServicesButtonsAndTheSequenceCell) {
 
     QStringList popup;
     for (QAction* action : window.TabsPopup()->actions()) popup << action->text();
-    EXPECT_EQ(popup, QStringList({"Mark Disposition", "Clear Source", "Fill Source"}));
+    EXPECT_EQ(popup, QStringList({"Show All", "Work List", "Email", "Filter Source", "Mark Disposition", "Clear Source",
+                                  "Fill Source"}));
     // The pick lists' sources reach the Detail tab's "Clear Code:" list.
     EXPECT_GT(Find<QComboBox>("CMB8").count(), 0);
 }

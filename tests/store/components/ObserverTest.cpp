@@ -66,5 +66,23 @@ TEST_F(ObserverTest, QuietWhileControlsAreDisabledThenOneChange) {
     t.RemoveObserver(&recorder);
 }
 
+// A grid over the dataset reads its rows again when another filter shows other records; a filter
+// that cannot be compiled changes nothing and says nothing.
+TEST_F(ObserverTest, AFilterChangeIsADataSetChange) {
+    TABSTable& t = Table("Obs");
+    Recorder recorder;
+    t.AddObserver(&recorder);
+    t.SetFilter("Name = 'b'");
+    EXPECT_TRUE(recorder.notes.empty()) << "not filtered yet";
+    t.SetFiltered(true);
+    EXPECT_EQ(recorder.notes, (std::vector<std::string>{"scrolled 0", "changed"}));
+    recorder.notes.clear();
+    EXPECT_ANY_THROW(t.SetFilter("Name ="));
+    EXPECT_TRUE(recorder.notes.empty());
+    t.SetFiltered(false);
+    EXPECT_EQ(recorder.notes, (std::vector<std::string>{"scrolled 0", "changed"}));
+    t.RemoveObserver(&recorder);
+}
+
 }  // namespace
 }  // namespace quorvane::test
