@@ -4,13 +4,13 @@ JOBS ?= $(shell nproc)
 DEMO_DIR ?= demo
 DEMO_PASSWORD ?= demo-2026
 
-.PHONY: setup configure build demo run screenshots test bench bench-scale test-sanitize fuzz clean
+.PHONY: setup configure build demo run screenshots test bench bench-scale test-sanitize fuzz format clean
 
 setup:
 	@scripts/setup
 
 configure: setup
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -58,7 +58,7 @@ bench-scale: build
 	@$(BUILD_DIR)/bin/hadr-bench scale $(foreach n,$(SCALE_N),--n $(n))
 
 test-sanitize: setup
-	@cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHADR_SANITIZE=ON >/dev/null
+	@cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHADR_SANITIZE=ON
 	@cmake --build build-sanitize -j $(JOBS)
 	@cd build-sanitize && ctest --output-on-failure -j $(JOBS) --timeout 1200
 
@@ -69,7 +69,7 @@ test-sanitize: setup
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= fuzz_filter fuzz_store_open fuzz_repair
 fuzz: setup
-	@CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHADR_FUZZ=ON >/dev/null
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHADR_FUZZ=ON
 	@cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	@for target in $(FUZZ_TARGETS); do \
 	    mkdir -p build-fuzz/corpus/$$target tests/fuzz/crashes/$$target; \
@@ -79,6 +79,10 @@ fuzz: setup
 	        -artifact_prefix=tests/fuzz/crashes/$$target/ \
 	        $$(test -f fuzz/$$target.dict && echo -dict=fuzz/$$target.dict) || exit 1; \
 	done
+
+# Rewrites every C++ source of the project to .clang-format (make test checks it).
+format: setup
+	@clang-format -i $$(scripts/sources)
 
 clean:
 	rm -rf $(BUILD_DIR) build-sanitize build-fuzz

@@ -14,40 +14,60 @@ namespace quorvane {
 
 // Declared (engine) field types. The code is written into the metadata file.
 enum class FieldType : uint8_t {
-    kString = 1,         // STRING: 8-bit, size = characters
-    kFixedChar = 2,      // CHAR
-    kWideString = 3,     // WIDESTRING
-    kShortInt = 4,       // SHORTINT (8-bit signed)
-    kSmallInt = 5,       // SMALLINT
-    kInteger = 6,        // INTEGER
-    kLargeInt = 7,       // LARGEINT
-    kByte = 8,           // BYTE
-    kWord = 9,           // WORD
-    kCardinal = 10,      // CARDINAL
-    kAutoInc = 11,       // AUTOINC (32-bit)
-    kFloat = 12,         // FLOAT
-    kCurrency = 13,      // CURRENCY
-    kDate = 14,          // DATE
-    kTime = 15,          // TIME
-    kDateTime = 16,      // DATETIME
-    kTimestamp = 17,     // TIMESTAMP
-    kBoolean = 18,       // LOGICAL
-    kBytes = 19,         // BYTES
-    kVarBytes = 20,      // VARBYTES
-    kBlob = 21,          // BLOB
-    kGraphic = 22,       // GRAPHIC
-    kMemo = 23,          // MEMO
-    kFormattedMemo = 24, // FORMATTEDMEMO
-    kWideMemo = 25,      // WIDEMEMO
-    kGuid = 26,          // GUID
+    kString = 1,          // STRING: 8-bit, size = characters
+    kFixedChar = 2,       // CHAR
+    kWideString = 3,      // WIDESTRING
+    kShortInt = 4,        // SHORTINT (8-bit signed)
+    kSmallInt = 5,        // SMALLINT
+    kInteger = 6,         // INTEGER
+    kLargeInt = 7,        // LARGEINT
+    kByte = 8,            // BYTE
+    kWord = 9,            // WORD
+    kCardinal = 10,       // CARDINAL
+    kAutoInc = 11,        // AUTOINC (32-bit)
+    kFloat = 12,          // FLOAT
+    kCurrency = 13,       // CURRENCY
+    kDate = 14,           // DATE
+    kTime = 15,           // TIME
+    kDateTime = 16,       // DATETIME
+    kTimestamp = 17,      // TIMESTAMP
+    kBoolean = 18,        // LOGICAL
+    kBytes = 19,          // BYTES
+    kVarBytes = 20,       // VARBYTES
+    kBlob = 21,           // BLOB
+    kGraphic = 22,        // GRAPHIC
+    kMemo = 23,           // MEMO
+    kFormattedMemo = 24,  // FORMATTEDMEMO
+    kWideMemo = 25,       // WIDEMEMO
+    kGuid = 26,           // GUID
 };
 
 // Storage type codes of the record layout.
 enum class StorageType : uint8_t {
-    kFixedString = 1, kFixedWideString = 2, kString = 3, kWideString = 4,
-    kInt8 = 5, kInt16 = 6, kInt32 = 7, kInt64 = 8, kUInt8 = 9, kUInt16 = 10, kUInt32 = 11,
-    kSingle = 12, kDouble = 13, kExtended = 14, kDate = 15, kTime = 16, kDateTime = 17,
-    kBlob = 18, kMemo = 19, kWideMemo = 20, kBoolean = 21, kCurrency = 22, kBytes = 23, kVarBytes = 24,
+    kFixedString = 1,
+    kFixedWideString = 2,
+    kString = 3,
+    kWideString = 4,
+    kInt8 = 5,
+    kInt16 = 6,
+    kInt32 = 7,
+    kInt64 = 8,
+    kUInt8 = 9,
+    kUInt16 = 10,
+    kUInt32 = 11,
+    kSingle = 12,
+    kDouble = 13,
+    kExtended = 14,
+    kDate = 15,
+    kTime = 16,
+    kDateTime = 17,
+    kBlob = 18,
+    kMemo = 19,
+    kWideMemo = 20,
+    kBoolean = 21,
+    kCurrency = 22,
+    kBytes = 23,
+    kVarBytes = 24,
 };
 
 StorageType StorageTypeOf(FieldType type);
@@ -61,8 +81,8 @@ bool IsBlobStorage(StorageType storage);
 struct FieldDef {
     std::string name;
     FieldType type = FieldType::kString;
-    uint32_t size = 0;      // characters for strings, bytes for byte fields, 0 otherwise
-    int32_t fieldNo = 0;    // given by the store at creation (position from 1)
+    uint32_t size = 0;    // characters for strings, bytes for byte fields, 0 otherwise
+    int32_t fieldNo = 0;  // given by the store at creation (position from 1)
     // Blob and memo settings.
     uint8_t blobCompression = 0;
     uint8_t blobCompressionMode = 0;
@@ -89,10 +109,10 @@ struct IndexColumn {
 
 struct IndexDef {
     std::string name;
-    int32_t indexNo = 0;        // given by the store at creation
+    int32_t indexNo = 0;  // given by the store at creation
     bool unique = false;
     bool primary = false;
-    int32_t rootPage = -1;      // first page of the index's B-tree, set by the store
+    int32_t rootPage = -1;  // first page of the index's B-tree, set by the store
     std::vector<IndexColumn> columns;
 };
 

@@ -322,12 +322,12 @@ private:
         // entries of those groups with their records.
         std::vector<std::string> again;
         BTree::CheckVisitor compare;
-        compare.leafEntry = [&](const uint8_t* key, const uint8_t* value) {
+        compare.leafEntry = [&](const uint8_t* entryKey, const uint8_t* value) {
             const RecordRef ref = DecodeRecordRef(value);
             const uint64_t slot = slots.Of(ref);
             if (slot == slots.Count() || !exists.Test(slot) || tally.sums[slots.GroupOf(slot)] == 0) return;
             const std::vector<uint8_t> expected = t.KeyOf(index, t.ReadStored(ref).data());
-            if (!std::equal(expected.begin(), expected.end(), key))
+            if (!std::equal(expected.begin(), expected.end(), entryKey))
                 Fault(t.entry.name,
                       Format("index '%s' holds a stale key for record %u/%u", def.name.c_str(), ref.page, ref.slot));
         };

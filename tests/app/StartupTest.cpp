@@ -118,7 +118,7 @@ TEST_F(StartupTest, WrongProgramPasswordStopsWithTheEngineMessage) {
 }
 
 TEST_F(StartupTest, EmptyOrWrongDataLocationIsBadConfiguration) {
-    for (const std::string location :
+    for (const std::string& location :
          {std::string(), m_programFolder.File("Other.abs"), m_programFolder.File("missing/LedgroD.abs")}) {
         SCOPED_TRACE(location);
         TempDir folder;

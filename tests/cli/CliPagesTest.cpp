@@ -55,7 +55,7 @@ TEST_F(CliPages, TheListHasALineForEveryPageAndNamesWhatItHolds) {
     EXPECT_EQ(lines.size(), std::stoul(count[1]) + 2);
     EXPECT_EQ(lines[1], "Page    Type                      Used  Next    Table         Writes  Content");
     EXPECT_EQ(lines[2].rfind("0       PFS Page                  yes   -1      -", 0), 0u) << lines[2];
-    for (const std::string& holds :
+    for (const char* holds :
          {"FileSystemDirectory Page .*system directory, 10 bytes", "TableList Page .*table list, 816 bytes",
           "TableMetaData Page .*metadata file of table Ledgra", "TableMostUpdated Page .*counters file of table Ledgra",
           "TableLocks Page .*lock file of table adminlc",

@@ -70,7 +70,7 @@ TEST(CliFilterText, AnInvalidRangeIsAMessageAndTheStepsGoOn) {
 }
 
 TEST(CliFilterText, StepsThatAreNotUnderstoodAreRefused) {
-    for (const std::string& step : {"bogus", "start-date=1/1/2008", "end-date=1/1/2008..31/1/2008", "secondary=1"}) {
+    for (const char* step : {"bogus", "start-date=1/1/2008", "end-date=1/1/2008..31/1/2008", "secondary=1"}) {
         CliRun run = FilterText({step});
         EXPECT_EQ(run.status, 2) << step;
         EXPECT_EQ(run.out, "") << step;

@@ -168,7 +168,9 @@ TEST_F(QueryCommandTest, RefusalsAreOneLineWithTheEngineTextAndCode) {
         EXPECT_EQ(run.status, kExitRefused) << c.args[1];
         EXPECT_EQ(run.out, "") << "nothing half written: " << c.args[1];
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        if (c.line) EXPECT_EQ(run.err, c.line);
+        if (c.line) {
+            EXPECT_EQ(run.err, c.line);
+        }
     }
     Run usage = Query({"/q.abs"});
     EXPECT_EQ(usage.status, kExitRefused);

@@ -20,7 +20,9 @@ TEST_P(ParseDateTextTest, ParsesAndLeavesMonthNameAndCompactDate) {
     DateTextOutputs outputs{"March", "old"};
     EXPECT_EQ(ParseDateText(c.text, outputs), c.result);
     EXPECT_EQ(outputs.monthName, c.monthName);
-    if (!c.compactDate.empty()) EXPECT_EQ(outputs.compactDate, c.compactDate);
+    if (!c.compactDate.empty()) {
+        EXPECT_EQ(outputs.compactDate, c.compactDate);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ParseDateTextTest,

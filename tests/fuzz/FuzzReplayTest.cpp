@@ -64,6 +64,6 @@ TEST_P(FuzzReplayTest, EveryKeptInputRunsWithoutAFinding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplayTest, ::testing::ValuesIn(kTargets),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {6, 9},
                   " ADDREFER = TRUE  AND DEANotified = TRUE",
                   " ADDREFER = TRUE  and Distributed items "}),
-    [](const ::testing::TestParamInfo<BuildCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<BuildCase>& test) { return test.param.name; });
 
 TEST(FilterBuildTest, ACodeWithoutAFilterSwitchesOffAndKeepsTextAndCaptions) {
     const RegisterFilter now{true, "SIGNI = True"};

@@ -7,7 +7,10 @@ namespace quorvane {
 namespace {
 
 TEST(DayNumbers, KnownDates) {
-    struct Case { int y, m, d; int32_t dayNumber; };
+    struct Case {
+        int y, m, d;
+        int32_t dayNumber;
+    };
     const Case cases[] = {
         {1, 1, 1, 1},
         {1899, 12, 30, kDayNumberOffset},

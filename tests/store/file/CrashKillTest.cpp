@@ -1,10 +1,10 @@
 // A real `hadr-cli import` process killed with SIGKILL at random moments: after each kill the store
 // opens, read-only first, without a repair question, passes Check(), and holds whole import batches
 // only.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>

@@ -129,7 +129,9 @@ std::vector<Scenario> Scenarios() {
                         m[name];
                         s.CreateTable(name, CrashSchema());
                     })});
-    list.push_back({"EmptyTable", "", [](Store& s, Contents& m) { SetUpTable(s, m, 50, 700); },
+    list.push_back({"EmptyTable",
+                    "",
+                    [](Store& s, Contents& m) { SetUpTable(s, m, 50, 700); },
                     {[](Store& s, Contents& m) {
                          m["T"].clear();
                          s.OpenTable("T")->Empty();
@@ -153,8 +155,7 @@ struct Outcome {
     uint64_t writes = 0, flushes = 0;  // when the steps ended
 };
 
-Outcome RunScenario(FaultInjectionFileSystem& fs, const Scenario& scenario,
-            const std::function<void()>& arm) {
+Outcome RunScenario(FaultInjectionFileSystem& fs, const Scenario& scenario, const std::function<void()>& arm) {
     StoreCreateOptions create;
     create.password.password = scenario.password;
     Store::CreateFile(fs, kPath, create);
@@ -215,7 +216,8 @@ TEST_P(CrashRecoveryTest, EveryCrashPointLeavesTheCommittedStateOrTheNextOne) {
             const uint64_t stride = FullSweep() ? 1 : std::max<uint64_t>(1, points / samples);
             for (uint64_t point = 1 + (seed - 1) % stride; point <= points; point += stride) {
                 SCOPED_TRACE(std::string(operation == FileOperation::kWrite ? "write " : "flush ") +
-                             std::to_string(point) + " of " + std::to_string(points) + ", seed " + std::to_string(seed));
+                             std::to_string(point) + " of " + std::to_string(points) + ", seed " +
+                             std::to_string(seed));
                 auto disk = NewMemoryFileSystem();
                 FaultInjectionFileSystem fs(*disk, seed * 1000003 + point);
                 Outcome outcome = RunScenario(fs, scenario, [&] { fs.CrashAt(operation, point); });
@@ -234,9 +236,9 @@ TEST_P(CrashRecoveryTest, EveryCrashPointLeavesTheCommittedStateOrTheNextOne) {
                 const Contents found = ReadAll(*store);
                 const bool asBefore = found == outcome.done;
                 const bool asAfter = outcome.interrupted && found == outcome.withPending;
-                ASSERT_TRUE(asBefore || asAfter) << "the store holds neither the committed state nor the next one: "
-                                                 << Describe(found) << " / " << Describe(outcome.done) << " / "
-                                                 << Describe(outcome.withPending);
+                ASSERT_TRUE(asBefore || asAfter)
+                    << "the store holds neither the committed state nor the next one: " << Describe(found) << " / "
+                    << Describe(outcome.done) << " / " << Describe(outcome.withPending);
             }
         }
     }
@@ -246,7 +248,7 @@ TEST_P(CrashRecoveryTest, EveryCrashPointLeavesTheCommittedStateOrTheNextOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, CrashRecoveryTest, ::testing::ValuesIn(Scenarios()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace quorvane

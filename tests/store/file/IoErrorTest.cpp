@@ -72,7 +72,8 @@ ChangeRun RunChanges(FaultInjectionFileSystem& fs, FileOperation kind, const std
     ChangeRun run;
     auto store = OpenOn(fs);
     TableSchema schema;
-    schema.fields = {tabletest::MakeField("No", FieldType::kInteger), tabletest::MakeField("Name", FieldType::kString, 60),
+    schema.fields = {tabletest::MakeField("No", FieldType::kInteger),
+                     tabletest::MakeField("Name", FieldType::kString, 60),
                      tabletest::MakeField("Note", FieldType::kMemo)};
     schema.indexes = {MakeIndexDef("ByNo", "No", "", "", true), MakeIndexDef("ByName", "Name")};
     store->CreateTable("T", schema);
@@ -82,20 +83,23 @@ ChangeRun RunChanges(FaultInjectionFileSystem& fs, FileOperation kind, const std
         run.done[i] = r;
     }
     std::vector<std::function<void(Store&, Rows&)>> steps;
-    for (int i = 20; i < 26; ++i) steps.push_back([i](Store& s, Rows& m) {
-        Record r = MakeRecord(i, 0);
-        m[i] = r;
-        s.OpenTable("T")->Insert(r);
-    });
-    for (int i = 0; i < 6; ++i) steps.push_back([i](Store& s, Rows& m) {
-        Record r = MakeRecord(i, 1);
-        m[i] = r;
-        s.OpenTable("T")->Update(FindNo(s, i), r);
-    });
-    for (int i = 6; i < 12; ++i) steps.push_back([i](Store& s, Rows& m) {
-        m.erase(i);
-        s.OpenTable("T")->Delete(FindNo(s, i));
-    });
+    for (int i = 20; i < 26; ++i)
+        steps.push_back([i](Store& s, Rows& m) {
+            Record r = MakeRecord(i, 0);
+            m[i] = r;
+            s.OpenTable("T")->Insert(r);
+        });
+    for (int i = 0; i < 6; ++i)
+        steps.push_back([i](Store& s, Rows& m) {
+            Record r = MakeRecord(i, 1);
+            m[i] = r;
+            s.OpenTable("T")->Update(FindNo(s, i), r);
+        });
+    for (int i = 6; i < 12; ++i)
+        steps.push_back([i](Store& s, Rows& m) {
+            m.erase(i);
+            s.OpenTable("T")->Delete(FindNo(s, i));
+        });
     steps.push_back([](Store& s, Rows& m) {
         m.clear();
         s.OpenTable("T")->Empty();
@@ -171,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, IoErrorTest,
                                            Kind{FileOperation::kWrite, native::kFileWrite, "write"},
                                            Kind{FileOperation::kFlush, native::kFileFlush, "flush"},
                                            Kind{FileOperation::kTruncate, native::kFileTruncate, "truncate"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace quorvane

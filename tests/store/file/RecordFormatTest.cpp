@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"guid", Field("g", FieldType::kGuid, 38), Value::String("{00000000-0000-0000-0000-000000000000}"),
                       Value::String("{00000000-0000-0000-0000-000000000000}")},
         RoundTripCase{"null", Field("i", FieldType::kInteger), Value::Null(), Value::Null()}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& test) { return std::string(test.param.label); });
 
 TEST(RecordFormat, WidthsFollowTheStorageTable) {
     struct Case {

@@ -165,15 +165,15 @@ TEST_F(StoreCheckIndexTest, EachFaultOfAnIndexAgainstItsRecordsIsNamed) {
         std::vector<std::string> faults;
     };
     // The records the cases damage, the same in every fresh store.
-    const RecordRef victim = m_refs[1234], other = m_refs[2345], neighbour = m_refs[1235];
-    ASSERT_EQ(neighbour.page, victim.page);
+    const RecordRef damaged = m_refs[1234], swapped = m_refs[2345], neighbour = m_refs[1235];
+    ASSERT_EQ(neighbour.page, damaged.page);
     const std::vector<Case> cases = {
         {"an entry gone",
          [](BTree& n, const RecordRef& victim, const RecordRef& other) {
              auto [key, value] = EntryOf(n, victim);
              n.Erase(key.data(), value.data());
          },
-         {"Table 'T': index 'N' misses record " + Ref(victim)}},
+         {"Table 'T': index 'N' misses record " + Ref(damaged)}},
         {"an entry twice",
          [](BTree& n, const RecordRef& victim, const RecordRef& other) {
              auto [key, value] = EntryOf(n, victim);
@@ -187,7 +187,7 @@ TEST_F(StoreCheckIndexTest, EachFaultOfAnIndexAgainstItsRecordsIsNamed) {
              key[key.size() - 1] ^= 1;  // 12340 becomes 12341 (or 12339): still between its neighbours
              n.Insert(key.data(), value.data());
          },
-         {"Table 'T': index 'N' holds a stale key for record " + Ref(victim)}},
+         {"Table 'T': index 'N' holds a stale key for record " + Ref(damaged)}},
         {"an entry for a record that is not there",
          [](BTree& n, const RecordRef& victim, const RecordRef& other) {
              auto [key, value] = EntryOf(n, victim);
@@ -195,7 +195,7 @@ TEST_F(StoreCheckIndexTest, EachFaultOfAnIndexAgainstItsRecordsIsNamed) {
              EncodeRecordRef(nowhere, value.data());
              n.Insert(key.data(), value.data());
          },
-         {"Table 'T': index 'N' lists record " + std::to_string(victim.page) + "/999, which does not exist"}},
+         {"Table 'T': index 'N' lists record " + std::to_string(damaged.page) + "/999, which does not exist"}},
         {"an entry gone and a stale key beside it, in one group of pages",
          [neighbour](BTree& n, const RecordRef& victim, const RecordRef&) {
              auto [key, value] = EntryOf(n, victim);
@@ -205,7 +205,7 @@ TEST_F(StoreCheckIndexTest, EachFaultOfAnIndexAgainstItsRecordsIsNamed) {
              otherKey[otherKey.size() - 1] ^= 1;
              n.Insert(otherKey.data(), otherValue.data());
          },
-         {"Table 'T': index 'N' misses record " + Ref(victim),
+         {"Table 'T': index 'N' misses record " + Ref(damaged),
           "Table 'T': index 'N' holds a stale key for record " + Ref(neighbour)}},
         {"two entries' records swapped",
          [](BTree& n, const RecordRef& victim, const RecordRef& other) {
@@ -216,14 +216,14 @@ TEST_F(StoreCheckIndexTest, EachFaultOfAnIndexAgainstItsRecordsIsNamed) {
              n.Insert(keyA.data(), valueB.data());
              n.Insert(keyB.data(), valueA.data());
          },
-         {"Table 'T': index 'N' holds a stale key for record " + Ref(other),
-          "Table 'T': index 'N' holds a stale key for record " + Ref(victim)}},
+         {"Table 'T': index 'N' holds a stale key for record " + Ref(swapped),
+          "Table 'T': index 'N' holds a stale key for record " + Ref(damaged)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Populate();
         BTree n = Tree(1);
-        c.damage(n, victim, other);
+        c.damage(n, damaged, swapped);
         std::vector<std::string> faults = Faults();
         std::sort(faults.begin(), faults.end());
         std::vector<std::string> expected = c.faults;

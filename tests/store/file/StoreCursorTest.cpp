@@ -86,10 +86,14 @@ TEST_F(StoreCursorTest, LongStringsThatTieAreOrderedByTheirFullValue) {
     for (size_t i = 0; i < order.size(); ++i) {
         ASSERT_TRUE(cursor->GoTo(order[i]));
         EXPECT_EQ(cursor->Next(), i + 1 < order.size());
-        if (i + 1 < order.size()) EXPECT_EQ(cursor->Current(), order[i + 1]);
+        if (i + 1 < order.size()) {
+            EXPECT_EQ(cursor->Current(), order[i + 1]);
+        }
         ASSERT_TRUE(cursor->GoTo(order[i]));
         EXPECT_EQ(cursor->Prior(), i > 0);
-        if (i > 0) EXPECT_EQ(cursor->Current(), order[i - 1]);
+        if (i > 0) {
+            EXPECT_EQ(cursor->Current(), order[i - 1]);
+        }
     }
 }
 
@@ -114,7 +118,9 @@ TEST_F(StoreCursorTest, SeekFindsTheFirstRecordAtOrAfterTheValues) {
         SCOPED_TRACE(c.value);
         bool found = cursor->Seek({Value::String(c.value)});
         ASSERT_EQ(found, c.lands != nullptr);
-        if (found) EXPECT_EQ(m_names[cursor->Current()], c.lands);
+        if (found) {
+            EXPECT_EQ(m_names[cursor->Current()], c.lands);
+        }
     }
 }
 

@@ -175,9 +175,13 @@ protected:
                 prior = ref;
         }
         ASSERT_EQ(forward->Next(), next.has_value());
-        if (next) EXPECT_EQ(forward->Current(), *next);
+        if (next) {
+            EXPECT_EQ(forward->Current(), *next);
+        }
         ASSERT_EQ(backward->Prior(), prior.has_value());
-        if (prior) EXPECT_EQ(backward->Current(), *prior);
+        if (prior) {
+            EXPECT_EQ(backward->Current(), *prior);
+        }
     }
 
     std::map<RecordRef, Record> m_model;
@@ -221,7 +225,7 @@ TEST_P(StoreModelTest, RandomChangesMatchTheModel) {
 INSTANTIATE_TEST_SUITE_P(Stores, StoreModelTest,
                          ::testing::Values(ModelParams{"plain", "", 5, 7000},
                                            ModelParams{"encrypted", "model", 4, 2500}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& test) { return std::string(test.param.label); });
 
 }  // namespace
 }  // namespace quorvane

@@ -44,10 +44,18 @@ TEST_P(FaultInjectionErrorTest, FailsOnlyTheNthOperationOfItsKind) {
     char buffer[6];
     auto run = [&] {
         switch (GetParam().operation) {
-            case FileOperation::kRead: file->Read(0, buffer, 6); break;
-            case FileOperation::kWrite: file->Write(0, "abcdef", 6); break;
-            case FileOperation::kFlush: file->Flush(); break;
-            case FileOperation::kTruncate: file->Truncate(6); break;
+            case FileOperation::kRead:
+                file->Read(0, buffer, 6);
+                break;
+            case FileOperation::kWrite:
+                file->Write(0, "abcdef", 6);
+                break;
+            case FileOperation::kFlush:
+                file->Flush();
+                break;
+            case FileOperation::kTruncate:
+                file->Truncate(6);
+                break;
         }
     };
     EXPECT_EQ(CodeOf(run), 0);

@@ -396,7 +396,7 @@ TEST_P(FileSystemTest, ExclusiveByteLockSerialisesOpenFilesAcrossThreads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FileSystemTest, ::testing::Values(Backend::kDisk, Backend::kMemory),
-                         [](const auto& info) { return info.param == Backend::kDisk ? "Disk" : "Memory"; });
+                         [](const auto& test) { return test.param == Backend::kDisk ? "Disk" : "Memory"; });
 
 }  // namespace
 }  // namespace quorvane
