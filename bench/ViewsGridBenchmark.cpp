@@ -112,8 +112,8 @@ void RunGridBenchmark(const std::string& folder, const std::string& password, in
     for (double at : {0.5, 0.25, 0.9, 0.999}) {
         const std::string figure =
             "thumb dragged to " + std::to_string(static_cast<int>(at * 1000) / 10.0).substr(0, 4) + "%";
-        const double seconds = Answer(grid, [&] { thumb.setValue(static_cast<int>(thumb.maximum() * at)); });
-        Row(figure.c_str(), seconds, [&] {
+        const double dragSeconds = Answer(grid, [&] { thumb.setValue(static_cast<int>(thumb.maximum() * at)); });
+        Row(figure.c_str(), dragSeconds, [&] {
             return "top row " + std::to_string(grid.rowAt(0) + 1) + ", RECNO " +
                    grid.model()->index(grid.rowAt(0), 14).data().toString().toStdString();
         });

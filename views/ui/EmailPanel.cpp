@@ -15,9 +15,9 @@
 
 namespace hadr::ui {
 
-EmailPanel::EmailPanel(TDataModule1& data, QWidget* parent)
+EmailPanel::EmailPanel(TDataModule1& dataModule, QWidget* parent)
     : QFrame(parent),
-      m_data(data),
+      m_data(dataModule),
       m_grid(new QTableView(this)),
       m_model(new DataSetTableModel(this)),
       m_count(new QLabel(this)) {

@@ -25,7 +25,7 @@ class DataSetTableModel;
 class EmailPanel : public QFrame {
     Q_OBJECT
 public:
-    EmailPanel(TDataModule1& data, QWidget* parent);
+    EmailPanel(TDataModule1& dataModule, QWidget* parent);
     ~EmailPanel() override;
 
     // EmailPanelButtonClick: hides a shown panel; shows a hidden one with its counter set.

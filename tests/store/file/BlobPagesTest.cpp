@@ -159,7 +159,9 @@ TEST_F(BlobPagesTest, RandomWritesAndErasesKeepTheIndexExact) {
             // The blobs that moved on that page read back right (a read that walked the page before
             // must not find them where they were).
             for (const auto& [other, blob] : live) {
-                if (blob.first.page == page) ASSERT_EQ(m_blobs.Read(memo, blob.first), blob.second) << step;
+                if (blob.first.page == page) {
+                    ASSERT_EQ(m_blobs.Read(memo, blob.first), blob.second) << step;
+                }
             }
         }
         if (!live.empty()) {
