@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/AddCommand.h"
+#include "cli/AddKeyCommand.h"
 #include "cli/CheckCommand.h"
 #include "cli/ContinueCommand.h"
 #include "cli/DeleteCommand.h"
@@ -18,15 +19,18 @@
 #include "cli/MatchCommand.h"
 #include "cli/PagesCommand.h"
 #include "cli/PasswdCommand.h"
+#include "cli/PatIndexCommand.h"
 #include "cli/QueryCommand.h"
 #include "cli/RepairCommand.h"
 #include "cli/RestampCommand.h"
 #include "cli/SchemaCommand.h"
 #include "cli/SearchCommand.h"
 #include "cli/SourceCommand.h"
+#include "cli/StoreWordsCommand.h"
 #include "cli/SyncEmailCommand.h"
 #include "cli/TablesCommand.h"
 #include "cli/ViewCommand.h"
+#include "cli/WordListCommand.h"
 
 namespace hadr::cli {
 
@@ -72,6 +76,10 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
     commands.push_back(std::make_unique<KeyCheckCommand>());
     commands.push_back(std::make_unique<MatchCommand>());
     commands.push_back(std::make_unique<ExtractCommand>());
+    commands.push_back(std::make_unique<AddKeyCommand>());
+    commands.push_back(std::make_unique<PatIndexCommand>());
+    commands.push_back(std::make_unique<WordListCommand>());
+    commands.push_back(std::make_unique<StoreWordsCommand>());
     commands.push_back(std::make_unique<FilterTextCommand>());
     commands.push_back(std::make_unique<ViewCommand>());
     commands.push_back(std::make_unique<SearchCommand>());
