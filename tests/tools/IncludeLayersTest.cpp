@@ -82,7 +82,7 @@ const std::vector<Layer>& SourceLayers() {
         {"tests/views", {"tests/views/"}, {"views", "tests/support/core"}},
         {"tests/views/ui", {"tests/views/ui/"}, {"views/ui", "tests/support/ui", "tests/support/core"}, kQt},
         {"tests/analysis", {"tests/analysis/"}, {"analysis", "tests/support/core"}},
-        {"tests/reports", {"tests/reports/"}, {"reports", "tests/support/core"}},
+        {"tests/reports", {"tests/reports/"}, {"reports", "tests/support/register"}},
         {"tests/reports/render", {"tests/reports/render/"}, {"reports/render", "tests/support/core"}, kQt},
         {"tests/library", {"tests/library/"}, {"library", "tests/support/core"}},
         {"tests/library/ui", {"tests/library/ui/"}, {"library/ui", "tests/support/ui", "tests/support/core"}, kQt},
