@@ -7,6 +7,7 @@
 #include "cli/CheckCommand.h"
 #include "cli/ContinueCommand.h"
 #include "cli/DeleteCommand.h"
+#include "cli/DissemCommand.h"
 #include "cli/DuplicatesCommand.h"
 #include "cli/EditCommand.h"
 #include "cli/ExportCommand.h"
@@ -22,10 +23,12 @@
 #include "cli/PatIndexCommand.h"
 #include "cli/QueryCommand.h"
 #include "cli/RepairCommand.h"
+#include "cli/ReportCommand.h"
 #include "cli/RestampCommand.h"
 #include "cli/SchemaCommand.h"
 #include "cli/SearchCommand.h"
 #include "cli/SourceCommand.h"
+#include "cli/StatsCommand.h"
 #include "cli/StoreWordsCommand.h"
 #include "cli/SyncEmailCommand.h"
 #include "cli/TablesCommand.h"
@@ -86,6 +89,9 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
     commands.push_back(std::make_unique<FlagsCommand>());
     commands.push_back(std::make_unique<DuplicatesCommand>());
     commands.push_back(std::make_unique<SyncEmailCommand>());
+    commands.push_back(std::make_unique<StatsCommand>());
+    commands.push_back(std::make_unique<ReportCommand>());
+    commands.push_back(std::make_unique<DissemCommand>());
     return commands;
 }
 

@@ -12,11 +12,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "reports/ExportFormat.h"
 #include "reports/render/PreparedReport.h"
 
 namespace hadr::report {
 
-enum class ExportFormat { kPdf, kRtf, kHtml, kCsv, kXlsx, kXml, kText };
+using hadr::ExportFormat;
 
 class ExportError : public std::runtime_error {
 public:
@@ -31,12 +32,6 @@ struct ExportSettings {
 
 // The percentage done; false asks to stop.
 using ExportProgress = std::function<bool(int percent)>;
-
-// "pdf", "rtf", "html", "csv", "xlsx", "xml", "txt" (also "text"); false for another word.
-bool ParseExportFormat(const std::string& word, ExportFormat& format);
-const char* ExportExtension(ExportFormat format);  // ".pdf", ".rtf", ".html", ".csv", ".xls", ".xls", ".txt"
-const char* ExportMimeType(ExportFormat format);
-const char* ExportTitle(ExportFormat format);  // "PDF", "Rich Text", ... as the export menu shows them
 
 // Writes the file; false when stopped (nothing written).
 bool ExportReport(const PreparedReport& report, ExportFormat format, const std::string& path,

@@ -58,7 +58,7 @@ const std::vector<Layer>& SourceLayers() {
         {"app/ui", {"app/ui/"}, {"app", "register/ui", "views/ui", "analysis/ui", "reports/ui", "library/ui"}, kQt},
 
         // Programs beside the window, and developer tools.
-        {"cli", {"cli/"}, {"app"}},
+        {"cli", {"cli/"}, {"app", "reports/render"}},  // reports render offscreen
         // The SQLite side reads and writes CSV with the same code; the views benchmark times the real grid.
         {"bench", {"bench/"}, {"app", "cli", "views/ui"}, kQt},
         {"fuzz", {"fuzz/"}, {"store/maintenance"}},
