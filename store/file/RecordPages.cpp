@@ -94,7 +94,14 @@ void RecordPages::Load() {
     m_counts.clear();
     m_withRoom.clear();
     m_isRecordPage.clear();
+    const uint32_t pageCount = m_pages.PageCount();
     for (const auto& [page, count] : IndexEntries()) {
+        // A damaged index may name any page; the map of record pages is sized by the largest one, so a
+        // page past the file's end is refused before it can make that map gigabytes long.
+        if (page >= pageCount)
+            throw EABSException(native::kPageNotAddressable,
+                                Format("Page: %d cannot be addressed. TotalPageCount=%d", static_cast<int>(page),
+                                       static_cast<int>(pageCount)));
         m_counts[page] = count;
         MarkRecordPage(page, true);
         if (count < m_layout.Capacity()) m_withRoom.insert(page);

@@ -140,6 +140,24 @@ TEST_F(RecordPagesTest, RefusesReferencesToOtherPages) {
     }
 }
 
+TEST_F(RecordPagesTest, LoadRefusesAnIndexEntryPastTheEndOfTheFile) {
+    m_records.Insert(Bytes(1).data());
+    for (const uint32_t page : {m_pages.PageCount(), 0xFFFFFFF0u}) {
+        uint8_t key[4], count[2];
+        StoreLE<uint32_t>(key, page);
+        StoreLE<uint16_t>(count, 1);
+        m_records.Index().Insert(key, count);
+        RecordPages reopened(m_pages, m_root, kWidth, kTable);
+        try {
+            reopened.Load();
+            FAIL() << page;
+        } catch (const EABSException& e) {
+            EXPECT_EQ(e.NativeCode(), native::kPageNotAddressable) << page;
+        }
+        m_records.Index().Erase(key, count);
+    }
+}
+
 TEST_F(RecordPagesTest, PhysicalOrderMatchesAModelUnderRandomChanges) {
     std::mt19937 random(7);
     std::map<RecordRef, uint32_t> model;
