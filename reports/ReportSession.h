@@ -45,6 +45,10 @@ public:
     char csvSeparator = ';';
     std::map<ExportFormat, std::string> files;  // the file each export proposes, folder included
     std::string mailTo, mailSubject;
+    // What the e-mail dialog was last given (never a password).
+    std::string mailServer = "smtp://localhost:25", mailFrom, mailUser;
+    // The export the preview's quick export repeats.
+    ExportFormat lastExport = ExportFormat::kPdf;
 
     // Sets what the command prepares for its exports. `first` holds ReferrerEmail and REFERSUB of the
     // register's first record after the command's order (for "Dissemnation"'s e-mail).

@@ -22,6 +22,7 @@
 #include "library/ui/LibraryTab.h"
 #include "register/ui/ChangeSeqPanel.h"
 #include "register/ui/DetailTab.h"
+#include "reports/ui/ReportCommands.h"
 #include "ui/MainMenus.h"
 #include "ui/QtText.h"
 #include "views/ui/ServicesTab.h"
@@ -60,9 +61,11 @@ TLedgraWindow::TLedgraWindow(ApplicationShell& shell, UserInterface& ui, QWidget
     MainMenus menus(*menuBar(), m_tabsPopup);
     BuildFileMenu(menus);
     for (MainWindowTab* tab : m_tabs) tab->AddMenuItems(menus);
+    auto* central = new QWidget(this);
+    m_reports = new ReportCommands(shell.Data(), shell.Values(), shell.View(), shell.GetClock(), ui, this, central);
+    m_reports->AddMenuItems(menus);
     BuildHelpMenu(menus);
 
-    auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(6, 4, 6, 6);
     layout->addWidget(BuildStatusStrip());

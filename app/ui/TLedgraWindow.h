@@ -2,8 +2,8 @@
 // counts and the three percentages), the tab control composed of the rooms' tabs in order ("Services"
 // from views/ui, "Detail" from register/ui, "Admin" from here, "Library EX" from library/ui), the
 // "Save Desktop" box and the Exit commands, the File and Help menus between which the tabs add theirs,
-// the tabs' context menu the tabs fill, the sequence panel (register/ui/ChangeSeqPanel) that a Ctrl+click
-// on the grid's DayChkSq cell opens, and the Help menu's About window.
+// the tabs' context menu the tabs fill, the Reports menu and the report commands (reports/ui), the sequence panel
+// (register/ui/ChangeSeqPanel) that a Ctrl+click on the grid's DayChkSq cell opens, and the Help menu's About window.
 //
 // Thin: it shows what the shell says (ShellWindow), attaches the tabs' steps to the shell and forwards
 // tab changes and the Exit commands to it (ApplicationShell owns the behaviour and the run-time values).
@@ -38,6 +38,7 @@ class DetailPanel;
 class DetailTab;
 class LibraryTab;
 class MainMenus;
+class ReportCommands;
 class ServicesTab;
 class TAboutProgram;
 
@@ -58,6 +59,8 @@ public:
     QTabWidget* PageControl() const { return m_pageControl; }
     DetailTab* DetailPage() const { return m_detail; }
     ServicesTab* ServicesPage() const { return m_services; }
+    // The Reports menu's commands, and the report previews the analysis windows ask for.
+    ReportCommands* Reports() const { return m_reports; }
     ChangeSeqPanel* SequencePanel() const { return m_changeSeq; }
     QMenu* TabsPopup() const { return m_tabsPopup; }
     QTableView* Grid() const;
@@ -99,6 +102,7 @@ private:
     DetailTab* m_detail = nullptr;
     AdminTab* m_admin = nullptr;
     LibraryTab* m_library = nullptr;
+    ReportCommands* m_reports = nullptr;
     std::vector<MainWindowTab*> m_tabs;  // in tab order; children of the window
     QTabWidget* m_pageControl = nullptr;
     QMenu* m_tabsPopup = nullptr;

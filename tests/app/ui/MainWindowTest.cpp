@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, StartUpShowsTheIdentityTheCountsAndTheGridWithoutReadingI
     // The tabs' menus sit between the window's own File and Help.
     QStringList menus;
     for (QAction* menu : window.menuBar()->actions()) menus << menu->text();
-    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&View", "&Help"}));
+    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&View", "&Reports", "&Help"}));
 
     QTableView& grid = Find<QTableView>("XDBGrid1");
     EXPECT_EQ(grid.model()->rowCount(), kSamples);
@@ -262,7 +262,7 @@ TEST_F(MainWindowTest, TheServicesButtonsAndTheSequenceCell) {
     QStringList popup;
     for (QAction* action : window.TabsPopup()->actions()) popup << action->text();
     EXPECT_EQ(popup, QStringList({"Show All", "Work List", "Email", "Filter Source", "Mark Disposition", "Clear Source",
-                                  "Fill Source"}));
+                                  "Fill Source", "Disseminate", "Lists"}));
     // The pick lists' sources reach the Detail tab's "Clear Code:" list.
     EXPECT_GT(Find<QComboBox>("CMB8").count(), 0);
 }
