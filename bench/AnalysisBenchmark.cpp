@@ -8,6 +8,7 @@
 #include "analysis/CleanPatternText.h"
 #include "analysis/ExtractWords.h"
 #include "analysis/ScanPatternText.h"
+#include "bench/AnalysisStoreBenchmark.h"
 #include "bench/common/BenchReport.h"
 #include "register/SampleRecords.h"
 #include "register/StoreSchema.h"
@@ -95,6 +96,7 @@ int RunAnalysisBenchmark(int argc, char** argv) {
         const std::string figure = "scan " + std::to_string(n) + " records' texts for '" + key + "'";
         Row(figure.c_str(), seconds, "", std::to_string(texts.size()) + " texts, " + std::to_string(hits) + " hits");
     }
+    RunAnalysisStoreFigures(n);
     return 0;
 }
 

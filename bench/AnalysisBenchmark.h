@@ -1,6 +1,6 @@
-// hadr-bench analysis: the text work of content analysis alone, without the store: cleaning memos,
-// the word extraction of "Get Word List", and the pattern scans of "Generate Index" over the texts of
-// generated register records.
+// hadr-bench analysis: the text work of content analysis alone, without the store (cleaning memos, the
+// word extraction of "Get Word List", the pattern scans of "Generate Index" over the texts of generated
+// register records), then the same commands over the stores (AnalysisStoreBenchmark.h).
 #pragma once
 
 namespace hadr::bench {
