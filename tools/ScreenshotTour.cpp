@@ -1,8 +1,10 @@
 #include "tools/ScreenshotTour.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTableView>
@@ -10,6 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "analysis/PatternKeyTable.h"
+#include "analysis/ui/PatternPanel.h"
+#include "analysis/ui/TPatternIndex.h"
+#include "analysis/ui/TWordListForm.h"
 #include "app/Startup.h"
 #include "app/ui/TAboutProgram.h"
 #include "app/ui/TLedgraWindow.h"
@@ -119,6 +125,54 @@ void RecordEntryPictures(TLedgraWindow& window, ApplicationShell& shell, TourUse
     detail.Navigate(0);
 }
 
+// The analysis windows: the pattern panel and key entry panel over the Services tab, a pattern index
+// window after a run with a phone-number key, and the word list window's two tabs after Get Word List
+// and Store All. The key, the index rows and the permanent words are made in a transaction of the
+// dictionary store that is rolled back once they are pictured (the run keeps the index's rows: "Clear
+// Current Index" is unticked); the temporary word list, PatternText.txt and WordExt.txt are what the
+// commands leave in the data folder.
+void AnalysisPictures(TLedgraWindow& window, ApplicationShell& shell, TourUserInterface& ui) {
+    TDataModule1& data = shell.Data();
+    data.ExternalDict.StartTransaction();
+    data.PatKey.Open();
+    AddPatternKey(data.PatKey, "Street names", ">*Street", ui);
+    AddPatternKey(data.PatKey, "Capitals", ">^^", ui);
+    AddPatternKey(data.PatKey, "Phone numbers", "(((-((((", ui);
+    window.PageControl()->setCurrentIndex(0);
+    PatternPanel& panel = *window.Patterns();
+    if (panel.isHidden()) panel.Toggle();
+    panel.IndicatorClick(panel.KeyModel()->rowCount() - 1);
+    ui.Save(window, "pattern-panel.png");
+    panel.NewEditClick();
+    panel.KeyEntry()->NameBox()->setText(QStringLiteral("Case numbers"));
+    panel.KeyEntry()->KeyBox()->setText(QStringLiteral(">>-(((("));
+    ui.Save(window, "key-entry-panel.png");
+    panel.KeyEntry()->CloseClick();
+    if (auto* clear = panel.findChild<QCheckBox*>(QStringLiteral("ClearCurrentIndexBox"))) clear->setChecked(false);
+    panel.GenerateIndexClick();
+    if (auto* index = window.findChild<TPatternIndex*>()) {
+        ui.Save(*index, "pattern-index.png");
+        index->close();
+    }
+    TWordListForm& words = *window.WordList();
+    window.PageControl()->setCurrentIndex(1);
+    data.RegisterTable.First();
+    words.GetWordListClick();
+    words.StoreAllClick();
+    for (int tab = 0; tab < 2; ++tab) {
+        Settle();
+        words.Tabs()->setCurrentIndex(tab);
+        ui.Save(words, tab == 0 ? "word-list.png" : "word-list-temp.png");
+    }
+    words.hide();
+    data.ExternalDict.Rollback();
+    data.PatKey.Refresh();
+    data.PatScanDB.Refresh();
+    data.WordTAB.Refresh();
+    if (!panel.isHidden()) panel.hide();
+    window.PageControl()->setCurrentIndex(0);
+}
+
 }  // namespace
 
 int RunScreenshotTour(TDataModule1& dataModule, const Platform& platform, const std::string& directory,
@@ -156,6 +210,7 @@ int RunScreenshotTour(TDataModule1& dataModule, const Platform& platform, const 
     ui.Save(window, "main-services-block.png");
     window.SetGridLines(lines);
     RecordEntryPictures(window, shell, ui);
+    AnalysisPictures(window, shell, ui);
 
     // A known machine is not challenged at start-up; the window is shown here all the same.
     if (!ui.ChallengeSaved()) {

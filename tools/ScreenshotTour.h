@@ -4,7 +4,9 @@
 // main-services.png, main-detail.png, main-admin.png, main-library-ex.png, main-services-block.png (six
 // text lines per grid row), sequence-panel.png (Change Seq over the grid), detail-defaults.png (the
 // Detail defaults panel), phone-panel.png, detail-continuation.png (a continuation record made by
-// Duplicate Current, rolled back afterwards) and about.png. The settings row is left as start-up left
+// Duplicate Current, rolled back afterwards), pattern-panel.png, key-entry-panel.png, pattern-index.png
+// (the window after a run), word-list.png and word-list-temp.png (the word list window's two tabs) and
+// about.png. The settings row is left as start-up left
 // it (no exit sequence runs).
 //
 // Returns the process exit code: 0 when every picture was saved, 1 otherwise (the reason on stderr).

@@ -17,6 +17,9 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "analysis/ui/PatternPanel.h"
+#include "analysis/ui/TPatternIndex.h"
+#include "analysis/ui/TWordListForm.h"
 #include "app/ui/AdminTab.h"
 #include "app/ui/TAboutProgram.h"
 #include "library/ui/LibraryTab.h"
@@ -31,6 +34,18 @@ namespace hadr::ui {
 
 namespace {
 
+// The analysis windows' two reports, shown by the report commands (which set the pattern index report's
+// export folder and file names themselves).
+class ReportsForAnalysis : public hadr::AnalysisReports {
+public:
+    explicit ReportsForAnalysis(ReportCommands& reports) : m_reports(reports) {}
+    void ShowPatternIndexReport(const std::string&) override { m_reports.ShowPatCharReport(); }
+    void ShowWordReport() override { m_reports.ShowWordListReport(); }
+
+private:
+    ReportCommands& m_reports;
+};
+
 QLabel* ValueLabel(const char* objectName, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(objectName));
@@ -44,7 +59,9 @@ QLabel* ValueLabel(const char* objectName, QWidget* parent) {
 }  // namespace
 
 TLedgraWindow::TLedgraWindow(ApplicationShell& shell, UserInterface& ui, QWidget* parent)
-    : QMainWindow(parent), m_shell(shell) {
+    : QMainWindow(parent),
+      m_shell(shell),
+      m_analysis{shell.Data(), shell.View(), shell.Values(), ui, quorvane::FileSystem::Default()} {
     setObjectName(QStringLiteral("TLedgraWindow"));
     setWindowTitle(QString::fromLatin1(kMainWindowCaption));
 
@@ -64,6 +81,9 @@ TLedgraWindow::TLedgraWindow(ApplicationShell& shell, UserInterface& ui, QWidget
     auto* central = new QWidget(this);
     m_reports = new ReportCommands(shell.Data(), shell.Values(), shell.View(), shell.GetClock(), ui, this, central);
     m_reports->AddMenuItems(menus);
+    m_analysisReports = std::make_unique<ReportsForAnalysis>(*m_reports);
+    m_analysis.reports = m_analysisReports.get();
+    WireAnalysis(menus);
     BuildHelpMenu(menus);
 
     auto* layout = new QVBoxLayout(central);
@@ -133,6 +153,50 @@ void TLedgraWindow::WireRegisterViews(QWidget* central) {
             preview->setEnabled(true);
     });
     m_services->Grid()->setFocus();
+}
+
+// The analysis windows: the pattern panel and its "Pattern Index" button beside the Services tab's record
+// buttons, the word list window with "Get Word List" beside the Detail tab's raw data and in the tabs'
+// menu, and the View menu's "Pattern Index" and "Word List".
+void TLedgraWindow::WireAnalysis(MainMenus& menus) {
+    QWidget* services = m_services->Page();
+    m_patternPanel = new PatternPanel(m_analysis, services);
+    if (auto* deleteButton = services->findChild<QPushButton*>(QStringLiteral("DeleteButton"))) {
+        if (auto* row = qobject_cast<QBoxLayout*>(deleteButton->parentWidget()->layout())) {
+            auto* patternIndex = new QPushButton(QStringLiteral("Pattern Index"), deleteButton->parentWidget());
+            patternIndex->setObjectName(QStringLiteral("PatternIndexButton"));
+            connect(patternIndex, &QPushButton::clicked, m_patternPanel, &PatternPanel::Toggle);
+            row->insertWidget(row->indexOf(deleteButton) + 1, patternIndex);
+        }
+    }
+    m_wordList = new TWordListForm(m_analysis, this);
+    auto* getWordList = new QAction(QStringLiteral("Get Word List"), this);
+    getWordList->setObjectName(QStringLiteral("GetWordList1"));
+    connect(getWordList, &QAction::triggered, this, [this] {
+        m_detail->CommitEdits();
+        m_wordList->GetWordListClick();
+    });
+    if (QMenu* popup = menus.TabsPopup()) popup->addAction(getWordList);
+    if (auto* rawData = m_detail->Page()->findChild<QWidget*>(QStringLiteral("MemHoldBox"))) {
+        if (auto* box = qobject_cast<QBoxLayout*>(rawData->layout())) {
+            auto* button = new QPushButton(QStringLiteral("Get Word List"), rawData);
+            button->setObjectName(QStringLiteral("GetWordListButton"));
+            connect(button, &QPushButton::clicked, getWordList, &QAction::trigger);
+            box->addWidget(button, 0, Qt::AlignRight);
+        }
+    }
+    QMenu* view = menus.Menu(QStringLiteral("&View"));
+    view->addSeparator();
+    QAction* patternIndex = view->addAction(QStringLiteral("Pattern Index"));
+    patternIndex->setObjectName(QStringLiteral("PatternIndex1"));
+    connect(patternIndex, &QAction::triggered, this, &TLedgraWindow::OpenPatternIndex);
+    QAction* wordList = view->addAction(QStringLiteral("Word List"));
+    wordList->setObjectName(QStringLiteral("WordList1"));
+    connect(wordList, &QAction::triggered, m_wordList, &TWordListForm::ShowList);
+}
+
+void TLedgraWindow::OpenPatternIndex() {
+    OpenPatternIndexWindow(m_analysis, this);
 }
 
 TLedgraWindow::~TLedgraWindow() {

@@ -16,8 +16,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 #include <vector>
 
+#include "analysis/AnalysisContext.h"
 #include "app/ShellWindow.h"
 #include "app/Startup.h"
 #include "ui/MainWindowTab.h"
@@ -39,7 +41,9 @@ class DetailTab;
 class LibraryTab;
 class MainMenus;
 class ReportCommands;
+class PatternPanel;
 class ServicesTab;
+class TWordListForm;
 class TAboutProgram;
 
 class TLedgraWindow : public QMainWindow, public ShellWindow, public MainWindowCommands, private RegisterViewObserver {
@@ -67,6 +71,12 @@ public:
     DataSetTableModel* GridModel() const;
     DetailPanel* Detail() const;
     TAboutProgram* AboutWindow();
+    // The analysis windows: the pattern panel over the Services tab (its "Pattern Index" button), the
+    // word list window made with the main window.
+    PatternPanel* Patterns() const { return m_patternPanel; }
+    TWordListForm* WordList() const { return m_wordList; }
+    // Opens a new pattern index window (View > "Pattern Index").
+    void OpenPatternIndex();
     // Set when the user ended the application at a prompt after start-up (the Admin tab).
     bool Ended() const { return m_ended; }
 
@@ -84,6 +94,7 @@ private:
     void RatiosChanged(const ViewRatios& ratios) override;
     void InformationPanelsShown(bool shown) override;
     void WireRegisterViews(QWidget* central);
+    void WireAnalysis(MainMenus& menus);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -119,6 +130,11 @@ private:
     QLabel* m_secondaryPercent = nullptr;
     QLabel* m_distributedPercent = nullptr;
     TAboutProgram* m_about = nullptr;
+    AnalysisContext m_analysis;
+    // The analysis windows' "Global Report" and "Word Report" through the report commands.
+    std::unique_ptr<hadr::AnalysisReports> m_analysisReports;
+    PatternPanel* m_patternPanel = nullptr;
+    TWordListForm* m_wordList = nullptr;
     int m_currentTab = 0;
     bool m_ended = false;
 };
