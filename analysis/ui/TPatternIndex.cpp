@@ -90,8 +90,8 @@ TPatternIndex::TPatternIndex(AnalysisContext& context, QWidget* parent)
     AddNavigator(*bottom, this, QStringLiteral("PatScanNav"), m_context.data.PatScanDB,
                  [this](const std::function<void()>& move) { Run(move); });
     bottom->addStretch();
-    QPushButton* done = NewButton("Done", "DoneButton", this);
-    QPushButton* remove = NewButton("Delete", "DeleteButton", this);
+    QPushButton* done = NewButton("Done", "DoneIndexButton", this);
+    QPushButton* remove = NewButton("Delete", "DeleteIndexButton", this);
     m_report = NewButton("Global Report", "GlobalReportButton", this);
     m_report->setEnabled(m_context.reports != nullptr);
     connect(done, &QPushButton::clicked, this, &TPatternIndex::DoneClick);

@@ -118,7 +118,7 @@ QWidget* TWordListForm::BuildPermanentTab() {
     AddNavigator(*bottom, page, QStringLiteral("WordNav"), m_context.data.WordTAB,
                  [this](const std::function<void()>& move) { Run(move); });
     bottom->addStretch();
-    QPushButton* exit = NewButton("Exit", "ExitButton", page);
+    QPushButton* exit = NewButton("Exit", "WordListExitButton", page);
     m_report = NewButton("Word Report", "WordReportButton", page);
     m_report->setEnabled(m_context.reports != nullptr);
     QPushButton* deleteWord = NewButton("Delete Word", "DeleteWordButton", page);

@@ -153,7 +153,7 @@ TEST_F(PatternIndexWindowTest, PopUpFiltersTitlesAndTheDeletePanel) {
     EXPECT_EQ(m_data->PatScanDB.IndexName(), "Item");
 
     EXPECT_FALSE(window.DeletePanel()->isVisible());
-    FindChild<QPushButton>(window, "DeleteButton").click();
+    FindChild<QPushButton>(window, "DeleteIndexButton").click();
     EXPECT_FALSE(window.DeletePanel()->isHidden());
     FindChild<QPushButton>(window, "ExecuteButton").click();  // no method chosen: nothing
     EXPECT_EQ(ReadTable("PatScan", {"Item"}).size(), 2u);
@@ -171,7 +171,7 @@ TEST_F(PatternIndexWindowTest, TheIndicatorShowsTheRecordAndDoneShowsAllAgain) {
     EXPECT_EQ(m_data->RegisterTable.Filter(), "RecNo='2'");
     EXPECT_EQ(Read(m_data->RegisterTable, {"Source"}), (Rows{{"Harbor"}}));
     QPointer<ui::TPatternIndex> alive(&window);
-    FindChild<QPushButton>(window, "DoneButton").click();
+    FindChild<QPushButton>(window, "DoneIndexButton").click();
     EXPECT_FALSE(m_data->RegisterTable.Filtered());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());  // it frees itself when closed
@@ -232,7 +232,7 @@ TEST_F(WordListWindowTest, GetWordListShowsTheWindowWithTheWords) {
     EXPECT_EQ(m_form.TemporaryModel()->rowCount(), 6);
     EXPECT_FALSE(m_form.WordReportButton()->isEnabled());
     m_values.adminUnlocked = true;
-    FindChild<QPushButton>(m_form, "ExitButton").click();
+    FindChild<QPushButton>(m_form, "WordListExitButton").click();
     EXPECT_TRUE(m_form.isHidden());
     EXPECT_FALSE(m_values.adminUnlocked);
 }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -18,6 +19,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "analysis/ui/PatternPanel.h"
+#include "analysis/ui/TPatternIndex.h"
+#include "analysis/ui/TWordListForm.h"
 #include "app/AccessControl.h"
 #include "app/ui/TAboutProgram.h"
 #include "app/ui/TLedgraWindow.h"
@@ -153,6 +157,34 @@ TEST_F(MainWindowTest, HelpMenuOpensTheAboutWindow) {
     EXPECT_TRUE(about->TimerRunning());
 }
 
+TEST_F(MainWindowTest, TheAnalysisWindowsAreWiredToTheirCommands) {
+    TLedgraWindow& window = Start();
+    // "Pattern Index" on the Services tab toggles the pattern panel.
+    EXPECT_TRUE(window.Patterns()->isHidden());
+    Find<QPushButton>("PatternIndexButton").click();
+    EXPECT_FALSE(window.Patterns()->isHidden());
+    Find<QPushButton>("PatternIndexButton").click();
+    EXPECT_TRUE(window.Patterns()->isHidden());
+    // View > "Pattern Index" opens a new pattern index window each time.
+    Find<QAction>("PatternIndex1").trigger();
+    Find<QAction>("PatternIndex1").trigger();
+    EXPECT_EQ(window.findChildren<TPatternIndex*>().size(), 2);
+    for (TPatternIndex* index : window.findChildren<TPatternIndex*>()) {
+        EXPECT_EQ(index->windowTitle(), "MV Pattern Index:  HADR");
+        EXPECT_TRUE(index->GlobalReportButton()->isEnabled());  // the report commands show its report
+        index->close();
+    }
+    // The word list window, made with the main window, shows from View > "Word List"; "Get Word List"
+    // sits beside the Detail tab's raw data.
+    EXPECT_TRUE(window.WordList()->isHidden());
+    Find<QAction>("WordList1").trigger();
+    EXPECT_TRUE(window.WordList()->isVisible());
+    EXPECT_TRUE(m_data->WordTAB.Active());
+    EXPECT_TRUE(m_data->WORDTABTemp.Active());
+    EXPECT_TRUE(window.WordList()->WordReportButton()->isEnabled());
+    EXPECT_NO_THROW(Find<QPushButton>("GetWordListButton"));
+}
+
 TEST_F(MainWindowTest, GridLinesFollowTheViewCommands) {
     TLedgraWindow& window = Start();
     QHeaderView* rows = window.Grid()->verticalHeader();
@@ -262,7 +294,7 @@ TEST_F(MainWindowTest, TheServicesButtonsAndTheSequenceCell) {
     QStringList popup;
     for (QAction* action : window.TabsPopup()->actions()) popup << action->text();
     EXPECT_EQ(popup, QStringList({"Show All", "Work List", "Email", "Filter Source", "Mark Disposition", "Clear Source",
-                                  "Fill Source", "Disseminate", "Lists"}));
+                                  "Fill Source", "Disseminate", "Lists", "Get Word List"}));
     // The pick lists' sources reach the Detail tab's "Clear Code:" list.
     EXPECT_GT(Find<QComboBox>("CMB8").count(), 0);
 }
