@@ -70,31 +70,66 @@ std::unique_ptr<File> OpenOrCreate(FileSystem& fs, const std::string& storePath)
 }
 }  // namespace
 
-void Journal::Write(FileSystem& fs, const std::string& storePath, const JournalImage& image) {
-    Header header;
-    RandomBytes(reinterpret_cast<uint8_t*>(&header.salt), sizeof header.salt);
-    header.pageSize = image.pageSize;
-    header.start = image.start;
-    header.originalLength = image.originalLength;
-    header.pageCount = uint32_t(image.pages.size());
+void JournalBuilder::Start(uint64_t start, uint64_t originalLength, uint32_t pageSize, size_t pageCount) {
+    m_start = start;
+    m_originalLength = originalLength;
+    m_pageSize = pageSize;
+    m_pageCount = pageCount;
+    m_size = EntryOffset(pageSize, pageCount);
+    if (m_size > m_capacity) {
+        m_bytes.reset(new uint8_t[m_size]);
+        m_capacity = m_size;
+    }
+}
 
-    std::vector<uint8_t> bytes(EntryOffset(image.pageSize, image.pages.size()));
-    header.EncodeTo(bytes.data());
-    std::memcpy(bytes.data() + kHeaderSize, image.head.data(), kPagesOffset);
-    // The first bytes carry their checksum in the header's reserved space.
-    StoreLE<uint32_t>(bytes.data() + 44,
-                      Mixed(StoreChecksum(image.head.data(), kPagesOffset), header.salt, HeadPageNo()));
-    StoreLE<uint32_t>(bytes.data() + kHeaderChecksumAt,
-                      Mixed(StoreChecksum(bytes.data(), kHeaderChecksumAt), header.salt, 0));
+uint8_t* JournalBuilder::Head() {
+    return m_bytes.get() + kHeaderSize;
+}
+
+uint8_t* JournalBuilder::Entry(size_t i, uint32_t pageNo) {
+    uint8_t* out = m_bytes.get() + EntryOffset(m_pageSize, i);
+    StoreLE<uint32_t>(out, pageNo);
+    return out + kEntryPrefix;
+}
+
+void JournalBuilder::Trim() {
+    constexpr size_t kKeptCapacity = size_t(32) << 20;
+    if (m_capacity <= kKeptCapacity) return;
+    m_bytes.reset();
+    m_capacity = 0;
+}
+
+void Journal::Write(FileSystem& fs, const std::string& storePath, const JournalImage& image) {
+    JournalBuilder journal;
+    journal.Start(image.start, image.originalLength, image.pageSize, image.pages.size());
+    std::memcpy(journal.Head(), image.head.data(), kPagesOffset);
     for (size_t i = 0; i < image.pages.size(); ++i) {
         const auto& [pageNo, page] = image.pages[i];
-        uint8_t* out = bytes.data() + EntryOffset(image.pageSize, i);
-        StoreLE<uint32_t>(out, pageNo);
-        StoreLE<uint32_t>(out + 4, Mixed(StoreChecksum(page.data(), image.pageSize), header.salt, pageNo));
-        std::memcpy(out + kEntryPrefix, page.data(), image.pageSize);
+        std::memcpy(journal.Entry(i, pageNo), page.data(), image.pageSize);
+    }
+    Write(fs, storePath, journal);
+}
+
+void Journal::Write(FileSystem& fs, const std::string& storePath, JournalBuilder& journal) {
+    Header header;
+    RandomBytes(reinterpret_cast<uint8_t*>(&header.salt), sizeof header.salt);
+    header.pageSize = journal.m_pageSize;
+    header.start = journal.m_start;
+    header.originalLength = journal.m_originalLength;
+    header.pageCount = uint32_t(journal.m_pageCount);
+
+    uint8_t* bytes = journal.m_bytes.get();
+    header.EncodeTo(bytes);
+    // The first bytes carry their checksum in the header's reserved space.
+    StoreLE<uint32_t>(bytes + 44, Mixed(StoreChecksum(bytes + kHeaderSize, kPagesOffset), header.salt, HeadPageNo()));
+    StoreLE<uint32_t>(bytes + kHeaderChecksumAt, Mixed(StoreChecksum(bytes, kHeaderChecksumAt), header.salt, 0));
+    for (size_t i = 0; i < journal.m_pageCount; ++i) {
+        uint8_t* out = bytes + EntryOffset(header.pageSize, i);
+        const uint32_t pageNo = LoadLE<uint32_t>(out);
+        StoreLE<uint32_t>(out + 4, Mixed(StoreChecksum(out + kEntryPrefix, header.pageSize), header.salt, pageNo));
     }
     auto file = OpenOrCreate(fs, storePath);
-    file->Write(0, bytes.data(), bytes.size());
+    file->Write(0, bytes, journal.m_size);
     file->Flush();
 }
 

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,33 @@ struct JournalImage {
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> pages;  // number, bytes as in the file
 };
 
+// A journal put together in memory in its file layout, so that a commit reads each page's original
+// bytes straight into the entry that keeps it and nothing is copied twice. The buffer is kept from one
+// commit to the next (a commit of a thousand records writes megabytes of journal).
+class JournalBuilder {
+public:
+    // Starts a journal of `pageCount` pages; the head and the entries' bytes are undefined until filled.
+    void Start(uint64_t start, uint64_t originalLength, uint32_t pageSize, size_t pageCount);
+    // Where the store's first 380 bytes go.
+    uint8_t* Head();
+    // Where the original bytes of the i-th page go; the entry stands for page `pageNo`.
+    uint8_t* Entry(size_t i, uint32_t pageNo);
+    size_t PageCount() const { return m_pageCount; }
+    uint32_t PageSize() const { return m_pageSize; }
+    // Gives back a buffer that an exceptionally large commit made large.
+    void Trim();
+
+private:
+    friend class Journal;
+    uint64_t m_start = 0;
+    uint64_t m_originalLength = 0;
+    uint32_t m_pageSize = 0;
+    size_t m_pageCount = 0;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+    std::unique_ptr<uint8_t[]> m_bytes;  // not zeroed: every byte written is set first
+};
+
 class Journal {
 public:
     static std::string PathFor(const std::string& storePath) { return storePath + "-journal"; }
@@ -46,6 +74,8 @@ public:
     // Writes the image into the journal file (created when missing, with the store's permissions) and
     // flushes it.
     static void Write(FileSystem& fs, const std::string& storePath, const JournalImage& image);
+    // The same for a journal built in place: adds the header and the checksums, then writes and flushes.
+    static void Write(FileSystem& fs, const std::string& storePath, JournalBuilder& journal);
     // Wipes the journal's header and flushes: what it holds no longer counts.
     static void Invalidate(FileSystem& fs, const std::string& storePath);
     // Reads a complete journal; false when there is none or it is not complete.

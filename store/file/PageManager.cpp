@@ -318,27 +318,36 @@ void PageManager::Impl::RemoveSpentJournal() noexcept {
     }
 }
 
-JournalImage PageManager::Impl::JournalOfCommit() {
-    JournalImage image;
-    image.start = start;
-    image.originalLength = file->Size();
-    image.pageSize = header.pageSize;
-    image.head.resize(kPagesOffset);
-    file->Read(start, image.head.data(), kPagesOffset);
+void PageManager::Impl::JournalOfCommit() {
+    const uint64_t originalLength = file->Size();
     // Pages wholly in the file that the commit writes (dirty ones, new ones below the old end) or cuts.
-    auto inFile = [&](uint32_t pageNo) { return PageOffset(pageNo) + header.pageSize <= image.originalLength; };
-    auto add = [&](uint32_t pageNo) {
-        std::vector<uint8_t> bytes(header.pageSize);
-        file->Read(PageOffset(pageNo), bytes.data(), bytes.size());
-        image.pages.emplace_back(pageNo, std::move(bytes));
-    };
+    auto inFile = [&](uint32_t pageNo) { return PageOffset(pageNo) + header.pageSize <= originalLength; };
+    std::vector<uint32_t> pages;
     const auto& dirty = cache.Dirty();
     auto d = dirty.begin();
     for (; d != dirty.end() && d->first < freshFrom; ++d) {
-        if (inFile(d->first)) add(d->first);
+        if (inFile(d->first)) pages.push_back(d->first);
     }
-    for (uint32_t pageNo = freshFrom; inFile(pageNo); ++pageNo) add(pageNo);
-    return image;
+    for (uint32_t pageNo = freshFrom; inFile(pageNo); ++pageNo) pages.push_back(pageNo);
+
+    journalBuffer.Start(start, originalLength, header.pageSize, pages.size());
+    file->Read(start, journalBuffer.Head(), kPagesOffset);
+    // Neighbouring pages are read with one call each run, then put in their entries.
+    const size_t pageSize = header.pageSize;
+    std::vector<uint8_t> run;
+    for (size_t i = 0; i < pages.size();) {
+        size_t n = 1;
+        while (i + n < pages.size() && n < kPagesPerWrite && pages[i + n] == pages[i] + n) ++n;
+        if (n == 1) {
+            file->Read(PageOffset(pages[i]), journalBuffer.Entry(i, pages[i]), pageSize);
+        } else {
+            run.resize(n * pageSize);
+            file->Read(PageOffset(pages[i]), run.data(), run.size());
+            for (size_t k = 0; k < n; ++k)
+                std::memcpy(journalBuffer.Entry(i + k, pages[i + k]), run.data() + k * pageSize, pageSize);
+        }
+        i += n;
+    }
 }
 
 // ---- PageManager ----
@@ -574,12 +583,15 @@ void PageManager::Commit() {
     FileHeader done = m.header;
     try {
         // Nothing of the store is overwritten before its original bytes are safe in the journal.
-        Journal::Write(*m.fs, m.path, m.JournalOfCommit());
-        // State 1 reaches the disk before any page, so that an interrupted commit is always seen.
+        m.JournalOfCommit();
+        Journal::Write(*m.fs, m.path, m.journalBuffer);
+        m.journalBuffer.Trim();
+        // State 1 tells the other processes that a commit is under way. It needs no flush of its own:
+        // after a crash the flushed journal alone marks the commit as interrupted (every opening rolls
+        // back a complete journal, whatever the state byte says).
         FileHeader marking = m.committed;
         marking.state = kStateCommitting;
         m.WriteHeaderToFile(marking);
-        m.file->Flush();
         m.WritePages();
         // Also cuts what an earlier failed commit may have left past the end.
         const uint64_t size = m.ExpectedFileSize(m.header.pageCount);

@@ -14,15 +14,14 @@
 //  - Commit(): nothing at all when nothing changed. Otherwise it re-reads the header (20196 "Cannot
 //    write changes. Database file was modified by external application" if another writer committed
 //    regardless of the lock), puts the original bytes of every page it will overwrite or cut into the
-//    rollback journal (Journal.h) and flushes it, writes the header with state 1 and flushes, writes
-//    the dirty pages in ascending order (and new pages nobody wrote, as empty pages), cuts the file
-//    when it shrank, writes the header with the new page count, last used page, commit counter + 1
-//    and state 2, flushes, and invalidates the journal: the moment of commit. Durable when it
-//    returns. If anything fails, the changes are forgotten in memory and the journal puts the file
-//    back at once; when that fails too, the file keeps state 1 and the journal, and the next open (or
-//    the next operation of another process's manager, which sees state 1 under the header lock) rolls
-//    the commit back. Pages appended past the old end need no journal entry: the length restore cuts
-//    them.
+//    rollback journal (Journal.h) and flushes it, writes the header with state 1 (for the other
+//    processes; no flush: after a crash the flushed journal alone marks the commit), writes the dirty pages in
+//    ascending order (and new pages nobody wrote, as empty pages), cuts the file when it shrank, writes the header with
+//    the new page count, last used page, commit counter + 1 and state 2, flushes, and invalidates the journal: the
+//    moment of commit. Durable when it returns. If anything fails, the changes are forgotten in memory and the journal
+//    puts the file back at once; when that fails too, the file keeps state 1 and the journal, and the next open (or the
+//    next operation of another process's manager, which sees state 1 under the header lock) rolls the commit back.
+//    Pages appended past the old end need no journal entry: the length restore cuts them.
 //  - Open() rolls back an interrupted commit before the header is read; a read-only open that finds
 //    one refuses (kHotJournalReadOnly) rather than read a half-written store.
 //  - Rollback(): forgets every change; the manager and the file are as after the last commit. The

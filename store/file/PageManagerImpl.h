@@ -38,6 +38,7 @@ struct PageManager::Impl : MapPageAccess {
 
     bool inTransaction = false;
     int headerLocks = 0;
+    JournalBuilder journalBuffer;  // kept between commits
 
     // Offsets in the file.
     uint64_t PageOffset(uint32_t pageNo) const { return start + kPagesOffset + uint64_t(pageNo) * header.pageSize; }
@@ -63,7 +64,8 @@ struct PageManager::Impl : MapPageAccess {
     bool HasChanges() const;
     void WritePages();
     // The original bytes of every page the pending commit overwrites or cuts, for the journal.
-    JournalImage JournalOfCommit();
+    // Builds it in `journalBuffer`.
+    void JournalOfCommit();
     // Under the header lock: rolls back a commit another writer left unfinished. True when it did.
     bool RollBackInterruptedCommit();
     // At close: removes a journal that no longer counts, so none is left lying beside a closed store.

@@ -132,6 +132,33 @@ TEST_F(JournalTest, EntriesLeftByAnEarlierCommitDoNotCount) {
     EXPECT_FALSE(Journal::Read(*m_fs, kStore, image));
 }
 
+TEST_F(JournalTest, ABuilderKeptBetweenCommitsWritesEachJournalWhole) {
+    // The page manager keeps one builder: a smaller journal after a larger one must hold only its own
+    // entries, every byte of them set anew.
+    JournalBuilder builder;
+    auto build = [&](std::vector<uint32_t> pages) {
+        builder.Start(0, m_original.size(), kPageSize, pages.size());
+        std::memcpy(builder.Head(), m_original.data(), kPagesOffset);
+        for (size_t i = 0; i < pages.size(); ++i)
+            std::memcpy(builder.Entry(i, pages[i]), m_original.data() + kPagesOffset + pages[i] * kPageSize, kPageSize);
+        Journal::Write(*m_fs, kStore, builder);
+    };
+    build({0, 1, 2, 3});
+    build({3});
+    JournalImage image;
+    ASSERT_TRUE(Journal::Read(*m_fs, kStore, image));
+    ASSERT_EQ(image.pages.size(), 1u);
+    EXPECT_EQ(image.pages[0].first, 3u);
+    const auto at = m_original.begin() + kPagesOffset + 3 * kPageSize;
+    EXPECT_EQ(image.pages[0].second, std::vector<uint8_t>(at, at + kPageSize));
+    EXPECT_EQ(image.head, std::vector<uint8_t>(m_original.begin(), m_original.begin() + kPagesOffset));
+    Scribble();
+    EXPECT_TRUE(RollBack());
+    std::string expected = m_original;
+    std::memcpy(expected.data() + kPagesOffset + kPageSize, std::string(kPageSize, 'J').data(), kPageSize);
+    EXPECT_EQ(Contents(kStore), expected);  // page 1 was not in this journal, so it stays as scribbled
+}
+
 TEST_F(JournalTest, AJournalOfAnotherStoreDoesNotApply) {
     Journal::Write(*m_fs, kStore, ImageOf({1}));
     {

@@ -75,8 +75,9 @@ TEST_F(PageManagerCommitTest, CommitRaisesCounterAndFlushesJournalAndStore) {
     const uint64_t flushes = m_fs.flushes;
     pm->Commit();
     EXPECT_EQ(pm->CommitCounter(), counter + 1);
-    // The journal, the state-1 header, the end of the commit, and the journal's invalidation.
-    EXPECT_EQ(m_fs.flushes, flushes + 4);
+    // The journal, the end of the commit, and the journal's invalidation (the state-1 header needs no
+    // flush of its own: the flushed journal marks an interrupted commit).
+    EXPECT_EQ(m_fs.flushes, flushes + 3);
     EXPECT_EQ(LoadLE<uint32_t>(Bytes().data() + 38), counter + 1);
     EXPECT_EQ(Bytes()[42], 2);
 }
