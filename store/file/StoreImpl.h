@@ -135,6 +135,9 @@ struct TableCore {
     bool ReadColumnValues(int index, const RecordRef& ref, std::vector<uint8_t>* key, Record& values);
     Record ColumnValues(int index, const Record& normalised) const;
     std::vector<uint8_t> KeyOf(int index, const uint8_t* stored) const;
+    // Whether two stored forms of a record may have different keys in an index: some column's field
+    // differs in its null bit or its bytes (a key is made of nothing else).
+    bool IndexFieldsDiffer(int index, const uint8_t* a, const uint8_t* b) const;
 
     // Compares records in an index's full order, then by reference.
     int Compare(int index, const Record& a, const RecordRef& refA, const Record& b, const RecordRef& refB) const;

@@ -91,6 +91,18 @@ std::vector<uint8_t> TableCore::KeyOf(int index, const uint8_t* stored) const {
     return key;
 }
 
+bool TableCore::IndexFieldsDiffer(int index, const uint8_t* a, const uint8_t* b) const {
+    const IndexKey& key = *keys[static_cast<size_t>(index)];
+    for (size_t c = 0; c < key.ColumnCount(); ++c) {
+        const size_t field = static_cast<size_t>(key.ColumnField(c));
+        if (format->IsNull(a, field) != format->IsNull(b, field)) return true;
+        const uint32_t from = format->Offset(field);
+        const uint32_t to = field + 1 < format->FieldCount() ? format->Offset(field + 1) : format->Width();
+        if (std::memcmp(a + from, b + from, to - from) != 0) return true;
+    }
+    return false;
+}
+
 Record TableCore::ColumnValues(int index, const Record& normalised) const {
     const IndexKey& key = *keys[static_cast<size_t>(index)];
     Record values(key.ColumnCount());
@@ -140,11 +152,13 @@ namespace {
 struct PreparedRecord {
     Record values;                           // normalised, automatic values assigned
     std::vector<uint8_t> stored;             // blob references still to be set
-    std::vector<std::vector<uint8_t>> keys;  // one per index
+    std::vector<std::vector<uint8_t>> keys;  // one per index; empty for an update that leaves it alone
     std::vector<int64_t> autoIncLast;
 };
 
-PreparedRecord Prepare(TableCore& t, const Record& record, const RecordRef* updating) {
+// For an update, `old` is the record as stored: an index whose fields the update leaves as they are
+// keeps its entry, so its key is neither built nor checked.
+PreparedRecord Prepare(TableCore& t, const Record& record, const RecordRef* updating, const uint8_t* old = nullptr) {
     PreparedRecord p;
     p.values = t.format->Normalize(record);
     p.autoIncLast = t.counters.autoIncLast;
@@ -161,10 +175,14 @@ PreparedRecord Prepare(TableCore& t, const Record& record, const RecordRef* upda
     }
     p.stored.assign(t.format->Width(), 0);
     t.format->Encode(p.values, p.stored.data());
-    for (size_t i = 0; i < t.keys.size(); ++i) p.keys.push_back(t.KeyOf(static_cast<int>(i), p.stored.data()));
+    p.keys.resize(t.keys.size());
+    for (size_t i = 0; i < t.keys.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (!old || t.IndexFieldsDiffer(index, old, p.stored.data())) p.keys[i] = t.KeyOf(index, p.stored.data());
+    }
     // Unique indexes: no other record may have the same key in the full order.
     for (size_t i = 0; i < t.keys.size(); ++i) {
-        if (!t.Schema().indexes[i].unique) continue;
+        if (!t.Schema().indexes[i].unique || p.keys[i].empty()) continue;
         const IndexKey& key = *t.keys[i];
         BTree::Cursor cursor(*t.trees[i]);
         Record mine = t.ColumnValues(static_cast<int>(i), p.values);
@@ -435,7 +453,7 @@ void StoredTable::Update(const RecordRef& ref, Record& record) {
     Impl& t = *m_impl;
     t.EnsureLoaded();
     std::vector<uint8_t> old = t.ReadStored(ref);
-    PreparedRecord p = Prepare(t, record, &ref);
+    PreparedRecord p = Prepare(t, record, &ref, old.data());
     t.storeImpl->Change([&] {
         ++t.generation;
         for (size_t f = 0; f < t.format->FieldCount(); ++f) {
@@ -453,6 +471,7 @@ void StoredTable::Update(const RecordRef& ref, Record& record) {
         uint8_t value[kRecordRefSize];
         EncodeRecordRef(ref, value);
         for (size_t i = 0; i < t.trees.size(); ++i) {
+            if (p.keys[i].empty()) continue;  // the index's fields are as they were
             std::vector<uint8_t> oldKey = t.KeyOf(static_cast<int>(i), old.data());
             if (oldKey == p.keys[i]) continue;
             if (!t.trees[i]->Erase(oldKey.data(), value))

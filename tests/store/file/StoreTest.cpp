@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 #include "store/common/Errors.h"
 #include "store/file/PageManager.h"
@@ -207,6 +209,44 @@ TEST_F(StoreTest, UniqueIndexRefusesDuplicatesAndWritesNothing) {
     EXPECT_EQ(NativeCodeOf([&] { table->Update(rb, b); }), native::kKeyViolation);
     EXPECT_EQ(table->Read(rb)[2], Value::Integer(2));
     ExpectSound();
+}
+
+TEST_F(StoreTest, UpdatesKeepEveryIndexInStepWhateverFieldsTheyChange) {
+    // An update rewrites only the entries of indexes whose fields it changes; the others must still
+    // find the record, and the changed ones must move it.
+    m_store->CreateTable("People", People());
+    auto table = m_store->OpenTable("People");
+    std::vector<RecordRef> refs;
+    for (int i = 0; i < 6; ++i) {
+        Record r = Person(("name " + std::to_string(i)).c_str(), 1000 + i, "note");
+        refs.push_back(table->Insert(r));
+    }
+    const struct {
+        const char* what;
+        std::function<void(Record&)> change;
+    } cases[] = {
+        {"a memo only", [](Record& r) { r[3] = Value::String("another note"); }},
+        {"a field no index holds", [](Record& r) { r[4] = Value::Boolean(!r[4].AsBool()); }},
+        {"nothing", [](Record&) {}},
+        {"the leading key column", [](Record& r) { r[0] = Value::String("Aaron"); }},
+        {"a later key column to null", [](Record& r) { r[1] = Value(); }},
+        {"a later key column back from null", [](Record& r) { r[1] = Value::Date(5); }},
+        {"a key column to the text it had", [](Record& r) { r[0] = Value::String(r[0].s); }},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const RecordRef ref = refs[i % refs.size()];
+        Record r = table->Read(ref);
+        cases[i].change(r);
+        table->Update(ref, r);
+        EXPECT_EQ(table->Read(ref), r);
+        ExpectSound();
+    }
+    // "Aaron" now comes first by name.
+    auto byName = table->NewCursor(0);
+    ASSERT_TRUE(byName->First());
+    EXPECT_EQ(byName->Current(), refs[3]);
+    EXPECT_EQ(Walk(*byName).size(), refs.size());
 }
 
 TEST_F(StoreTest, TransactionsCommitTogetherOrNotAtAll) {
