@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -286,6 +287,9 @@ private:
 
 int RunRecordsBenchmark(int argc, char** argv) {
     const int n = RegisterSizes(argc, argv, {100000}).front();
+    // --bulk-only leaves out the single-record commands (to profile the bulk commands alone).
+    bool bulkOnly = false;
+    for (int i = 1; i < argc; ++i) bulkOnly = bulkOnly || std::strcmp(argv[i], "--bulk-only") == 0;
     const int32_t today = quorvane::DayNumberFromCivil(2026, 12, 13);
     const std::string folder = MakeTempFolder();
     try {
@@ -296,13 +300,13 @@ int RunRecordsBenchmark(int argc, char** argv) {
         LoadSqliteRegister(folder + "/ledgra.sqlite", records, "");
         const std::string source = SampleRecords::Sources().front();
 
-        std::printf(
-            "\nRecord entry on %d records (encrypted), %d runs each: the command alone (with its durable commit and "
-            "the count it shows), then with the grid's first screen read again (median, slowest); processor "
-            "seconds of the whole\n",
-            n, kRuns);
-        Header("command", "alone s", "+grid s", "slowest s", "cpu s");
-        {
+        if (!bulkOnly) {
+            std::printf(
+                "\nRecord entry on %d records (encrypted), %d runs each: the command alone (with its durable commit "
+                "and the count it shows), then with the grid's first screen read again (median, slowest); processor "
+                "seconds of the whole\n",
+                n, kRuns);
+            Header("command", "alone s", "+grid s", "slowest s", "cpu s");
             OpenRegister open(folder, today);
             SingleRecordCommands(open, "whole register");
             open.view.ReplaceFilter("Source = '" + source + "'");
