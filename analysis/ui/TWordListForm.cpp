@@ -48,6 +48,8 @@ TWordListForm::TWordListForm(AnalysisContext& context, QWidget* parent)
     m_tabs->setObjectName(QStringLiteral("WordTabs"));
     m_tabs->addTab(BuildPermanentTab(), QStringLiteral("Word List"));
     m_tabs->addTab(BuildTemporaryTab(), QStringLiteral("Temp Word List"));
+    // A new order, filter or list leaves no row where a range selection started.
+    connect(m_temporaryModel, &QAbstractItemModel::modelReset, this, [this] { m_anchorRow = -1; });
     layout->addWidget(m_tabs);
     resize(760, 520);
     hide();

@@ -2,6 +2,8 @@
 // listing file, and the word list window's commands: Store, Store All, joining, deletes and filters.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "analysis/WordList.h"
 #include "analysis/WordListManager.h"
 #include "tests/analysis/AnalysisStoreFixture.h"
@@ -278,6 +280,87 @@ TEST_F(WordListTest, FiltersAltClickAndTitles) {
     EXPECT_TRUE(OrderWordsByTitle(Permanent(), "Position"));
     EXPECT_FALSE(OrderWordsByTitle(Permanent(), "DocuCount"));
     EXPECT_EQ(Permanent().IndexName(), "Position");
+}
+
+// ---- the duplicate test against the walk it replaces ----
+
+// What storing does, row by row, as a walk of the permanent list as filtered for every word: a row
+// with the word and the source ends the walk as a duplicate; before that the rows with the word count.
+struct ModelRow {
+    std::string word, source;
+    int docu = 0, total = 0;
+};
+
+void ModelStore(std::vector<ModelRow>& permanent, const std::vector<ModelRow>& temporary,
+                const std::string& shownSource, bool all) {
+    for (const ModelRow& t : temporary) {
+        int count = 0;
+        bool duplicate = false;
+        for (const ModelRow& p : permanent) {
+            if (!shownSource.empty() && p.source != shownSource) continue;
+            if (p.word == t.word && p.source == t.source) {
+                duplicate = true;
+                break;
+            }
+            if (p.word == t.word) ++count;
+        }
+        if (duplicate) continue;
+        permanent.push_back({t.word, t.source, all ? 1 + count : 0, all ? 0 : 1 + count});
+    }
+}
+
+TEST_F(WordListTest, StoringMatchesTheWalkOfTheFilteredListOnRandomLists) {
+    std::mt19937 random(20261213);
+    const std::vector<std::string> words = {"alpha", "Alpha", "beta", "gamma", "delta"};
+    const std::vector<std::string> sources = {"S1", "S2", "S3"};
+    auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    for (int round = 0; round < 12; ++round) {
+        for (quorvane::TABSTable* list : {&Temporary(), &Permanent()}) {
+            list->SetFiltered(false);
+            list->Close();
+            list->EmptyTable();
+            list->Open();
+        }
+        std::vector<ModelRow> permanent, temporary;
+        for (int i = static_cast<int>(random() % 12); i > 0; --i) {
+            permanent.push_back({pick(words), pick(sources)});
+            PermanentWord(permanent.back().word, permanent.back().source);
+        }
+        for (int i = 1 + static_cast<int>(random() % 12); i > 0; --i) temporary.push_back({pick(words), pick(sources)});
+        int position = 0;
+        for (const ModelRow& t : temporary)
+            AddRow("WordListTEMP", {{"Word", t.word}, {"Source", t.source}, {"Position", std::to_string(++position)}});
+        Temporary().Close();
+        Temporary().Open();
+        Permanent().Close();
+        Permanent().Open();
+        const std::string shown = random() % 2 ? pick(sources) : "";
+        if (!shown.empty()) {
+            Permanent().SetFilter("Source = '" + shown + "'");
+            Permanent().SetFiltered(true);
+        }
+        const bool all = random() % 2;
+        if (all) {
+            StoreAllWords(Temporary(), Permanent(), m_ui);
+        } else {
+            WordSelection everything;
+            for (const auto& row : Read(Temporary(), {"RecNo"})) everything.recNos.push_back(std::stoi(row[0]));
+            Temporary().First();
+            StoreSelectedWords(Temporary(), Permanent(), everything, m_ui);
+        }
+        ModelStore(permanent, temporary, shown, all);
+        Rows expected;
+        for (const ModelRow& p : permanent)
+            expected.push_back({p.word, p.source, std::to_string(p.docu), std::to_string(p.total)});
+        Rows stored = ReadTable("WordList", {"Word", "Source", "DocuCount", "TotalCount"});
+        for (size_t i = 0; i < stored.size() && i < expected.size(); ++i) {
+            // Rows put there by the test itself have empty counts.
+            if (stored[i][2].empty()) stored[i][2] = "0";
+            if (stored[i][3].empty()) stored[i][3] = "0";
+        }
+        EXPECT_EQ(stored, expected) << "round " << round << (all ? " Store All" : " Store") << " shown '" << shown
+                                    << "'";
+    }
 }
 
 }  // namespace
