@@ -7,6 +7,8 @@
 //        hadr-bench records [--n RECORDS]  (default 100000): record entry and the bulk text tools
 //        hadr-bench views [--n RECORDS] [--grid-n RECORDS] [--keep DIR]  (default 100000 and 1000000): the
 //          register views' filters, search, duplicates, pick lists, orders, flags, and the grid's jumps
+//        hadr-bench reports [--n RECORDS] [--keep DIR]  (default 100000): the report preview's first page,
+//          a PDF of the whole register, a quarter's statistics, the dissemination text
 //   --queries-only loads the records in one transaction on each side and runs only the filters and
 //   queries (the register workload commits every record durably, which takes long on slow disks).
 #include <cstdio>
@@ -14,6 +16,7 @@
 
 #include "bench/AnalysisBenchmark.h"
 #include "bench/RecordsBenchmark.h"
+#include "bench/ReportsBenchmark.h"
 #include "bench/ViewsBenchmark.h"
 #include "bench/common/OurQueries.h"
 #include "bench/common/OurRegister.h"
@@ -32,6 +35,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "analysis") == 0) return RunAnalysisBenchmark(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "records") == 0) return RunRecordsBenchmark(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "views") == 0) return RunViewsBenchmark(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "reports") == 0) return RunReportsBenchmark(argc, argv);
     const int32_t today = quorvane::DayNumberFromCivil(2026, 12, 13);
     const QueryWorkload workload = DefaultQueryWorkload();
     bool queriesOnly = false;

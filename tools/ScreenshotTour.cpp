@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
@@ -22,6 +23,11 @@
 #include "core/Clock.h"
 #include "register/ui/ChangeSeqPanel.h"
 #include "register/ui/DetailTab.h"
+#include "reports/ReportData.h"
+#include "reports/ui/ActivityPanel.h"
+#include "reports/ui/ReportCommands.h"
+#include "reports/ui/ReportMailDialog.h"
+#include "reports/ui/ReportPreview.h"
 #include "store/components/TABSTable.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/QtText.h"
@@ -173,6 +179,50 @@ void AnalysisPictures(TLedgraWindow& window, ApplicationShell& shell, TourUserIn
     window.PageControl()->setCurrentIndex(0);
 }
 
+// The reports: the activity panel with the chart of a run over every end date, the preview of each
+// template on the demo data, and the e-mail dialog. The run rewrites the STATS rows.
+void ReportPictures(TLedgraWindow& window, ApplicationShell& shell, TourUserInterface& ui) {
+    ReportCommands& reports = *window.Reports();
+    window.PageControl()->setCurrentIndex(0);
+    ActivityPanel& panel = *reports.Panel();
+    panel.SetDates(QDate(1990, 1, 1), QDate::currentDate());
+    panel.ShowPanel();
+    Settle();
+    if (auto* byDates = panel.findChild<QPushButton*>(QStringLiteral("ByDatesButton"))) byDates->click();
+    if (ReportPreview* stats = reports.LastPreview()) {
+        stats->FinishPreparing();
+        stats->SetZoomText(QStringLiteral("Page width"));
+        ui.Save(*stats, "preview-StatReport.png");
+        stats->close();
+    }
+    panel.ShowPanel();
+    ui.Save(window, "activity-panel.png");
+    panel.hide();
+
+    const std::pair<ReportCommandId, const char*> commands[] = {
+        {ReportCommandId::kDissemination, "preview-DisemmREPORT.png"},
+        {ReportCommandId::kReference, "preview-MVReferenceReport.png"},
+        {ReportCommandId::kReferrerList, "preview-ReferListReport.png"},
+        {ReportCommandId::kDistribution, "preview-ProgramLinkReport.png"},
+        {ReportCommandId::kGlobalReport, "preview-PatCharReport.png"},
+        {ReportCommandId::kWordReport, "preview-WordListReport.png"},
+    };
+    for (const auto& [command, file] : commands) {
+        ReportPreview* preview = reports.Run(command);
+        if (!preview) continue;
+        preview->FinishPreparing();
+        preview->SetZoomText(QStringLiteral("Page width"));
+        ui.Save(*preview, file);
+        if (command == ReportCommandId::kDissemination) {
+            // Several referrers are in view: the dialog says so.
+            ReportMailDialog mail(reports.Session(), CountReferrers(shell.Data().RegisterTable), preview);
+            mail.show();
+            ui.Save(mail, "mail-dialog.png");
+        }
+        preview->close();
+    }
+}
+
 }  // namespace
 
 int RunScreenshotTour(TDataModule1& dataModule, const Platform& platform, const std::string& directory,
@@ -211,6 +261,7 @@ int RunScreenshotTour(TDataModule1& dataModule, const Platform& platform, const 
     window.SetGridLines(lines);
     RecordEntryPictures(window, shell, ui);
     AnalysisPictures(window, shell, ui);
+    ReportPictures(window, shell, ui);
 
     // A known machine is not challenged at start-up; the window is shown here all the same.
     if (!ui.ChallengeSaved()) {

@@ -39,8 +39,10 @@ namespace {
 class ReportsForAnalysis : public hadr::AnalysisReports {
 public:
     explicit ReportsForAnalysis(ReportCommands& reports) : m_reports(reports) {}
-    void ShowPatternIndexReport(const std::string&) override { m_reports.ShowPatCharReport(); }
-    void ShowWordReport() override { m_reports.ShowWordListReport(); }
+    void ShowPatternIndexReport(const std::string& dataFolder) override {
+        m_reports.ShowPatternIndexReport(dataFolder);
+    }
+    void ShowWordReport() override { m_reports.ShowWordReport(); }
 
 private:
     ReportCommands& m_reports;

@@ -60,7 +60,7 @@ ActivityPanel::ActivityPanel(QWidget* parent)
     m_chart = new QChartView(this);
     m_chart->setObjectName(QStringLiteral("ActivityChart"));
     m_chart->setRenderHint(QPainter::Antialiasing);
-    m_chart->setMinimumSize(520, 280);
+    m_chart->setMinimumSize(560, 320);
     m_chart->chart()->setTitle(QStringLiteral("No report run yet"));
     grid->addWidget(m_chart, 2, 0, 1, 4);
 }
@@ -97,6 +97,7 @@ void ActivityPanel::ShowChart(const ActivityStatistics& statistics) {
     chart->addSeries(series);
     auto* axisX = new QBarCategoryAxis(chart);
     axisX->append(types);
+    axisX->setLabelsAngle(-40);
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     int most = 1;

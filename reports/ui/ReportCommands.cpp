@@ -117,6 +117,14 @@ ReportPreview* ReportCommands::Run(ReportCommandId command) {
     return preview;
 }
 
+void ReportCommands::ShowPatternIndexReport(const std::string& dataFolder) {
+    Run(ReportCommandId::kGlobalReport);
+    // The window names the folder of the three file exports; the preview reads them from the session.
+    RunTimeValues values = m_values;
+    if (!dataFolder.empty()) values.dataFolder = dataFolder;
+    m_session.Prepare(ReportCommandId::kGlobalReport, values);
+}
+
 ReportPreview* ReportCommands::LastPreview() const {
     return m_lastPreview.data();
 }

@@ -7,8 +7,8 @@
 // the main window's tabs pop-up "Disseminate" ▸ "MS Word", "DissmHTML" (no action), "Text", "DissmPDF"
 // (the PDF written to the program folder when its preview closes), and "Lists" ▸ "Referrers".
 //
-// The analysis windows' "Global Report" and "Word Report" reach ShowPatCharReport and ShowWordListReport
-// through AnalysisReports, which the shell wires to the windows' buttons.
+// The analysis windows' "Global Report" and "Word Report" reach the PatCharReport and WordListReport
+// previews through AnalysisReports (analysis/AnalysisReports.h), which the shell hands to the windows.
 //
 // Failures show as the user interface's messages. The data module, values, view, clock and user interface are not owned
 // and must outlive the commands.
@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "analysis/AnalysisReports.h"
 #include "core/Clock.h"
 #include "core/RunTimeValues.h"
 #include "core/UserInterface.h"
@@ -32,17 +33,6 @@ class ActivityPanel;
 class MainMenus;
 class ReportPreview;
 
-// What the analysis windows ask of the reports: the previews of their two templates over their data
-// sets as filtered and ordered at the moment.
-class AnalysisReports {
-public:
-    virtual ~AnalysisReports() = default;
-    // "Global Report": PatCharReport over the pattern index (PatScanDB).
-    virtual ReportPreview* ShowPatCharReport() = 0;
-    // "Word Report": WordListReport over the permanent word list (WordTAB).
-    virtual ReportPreview* ShowWordListReport() = 0;
-};
-
 class ReportCommands : public QObject, public AnalysisReports {
     Q_OBJECT
 public:
@@ -55,8 +45,10 @@ public:
     // Runs a command and shows its preview; nullptr when there is nothing to show (StatReport without
     // rows) or the data could not be read (the message shown).
     ReportPreview* Run(ReportCommandId command);
-    ReportPreview* ShowPatCharReport() override { return Run(ReportCommandId::kGlobalReport); }
-    ReportPreview* ShowWordListReport() override { return Run(ReportCommandId::kWordReport); }
+    // AnalysisReports: "Global Report" (PatCharReport over PatScanDB, its three file exports in
+    // `dataFolder`) and "Word Report" (WordListReport over WordTAB), as filtered and ordered.
+    void ShowPatternIndexReport(const std::string& dataFolder) override;
+    void ShowWordReport() override { Run(ReportCommandId::kWordReport); }
 
     // The Services tab's "Dissemination": the register ordered by referrer (order code 3), the view
     // written as the dissemination text in the data folder. The file's path; empty on failure (shown).

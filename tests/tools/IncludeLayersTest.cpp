@@ -60,7 +60,7 @@ const std::vector<Layer>& SourceLayers() {
         // Programs beside the window, and developer tools.
         {"cli", {"cli/"}, {"app", "reports/render"}},  // reports render offscreen
         // The SQLite side reads and writes CSV with the same code; the views benchmark times the real grid.
-        {"bench", {"bench/"}, {"app", "cli", "views/ui"}, kQt},
+        {"bench", {"bench/"}, {"app", "cli", "views/ui", "reports/render"}, kQt},
         {"fuzz", {"fuzz/"}, {"store/maintenance"}},
         {"tools", {"tools/"}, {"app/ui"}, kQt},
 

@@ -201,6 +201,21 @@ TEST_F(ReportsWindowTest, TheActivityPanelRunsTheStatisticsAndShowsTheirReportAn
     EXPECT_FALSE(panel.Chart()->chart()->series().isEmpty());
 }
 
+TEST_F(ReportsWindowTest, TheAnalysisWindowsReportsOpenTheirPreviews) {
+    Start();
+    AnalysisReports& analysis = Reports();
+    analysis.ShowPatternIndexReport(Folder() + "/elsewhere");
+    ReportPreview* preview = Reports().LastPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), "Preview - PatCharReport");
+    EXPECT_EQ(Reports().Session().ProposedFile(ExportFormat::kXlsx, "PatCharReport", m_shell->Values()),
+              Folder() + "/elsewhere/PatReportEXCEL.xls");
+    preview->close();
+    analysis.ShowWordReport();
+    ASSERT_NE(Reports().LastPreview(), nullptr);
+    EXPECT_EQ(Reports().LastPreview()->windowTitle(), "Preview - WordListReport");
+}
+
 TEST_F(ReportsWindowTest, TheDisseminationTextGoesToTheDataFolder) {
     Start();
     const std::string path = Reports().WriteDissemination();
