@@ -206,6 +206,11 @@ TLedgraWindow::~TLedgraWindow() {
     // The tabs, children of this window, go before its widgets: no tab change may reach them meanwhile.
     disconnect(m_pageControl, nullptr, this, nullptr);
     m_pageControl->tabBar()->removeEventFilter(this);
+    // The analysis windows work on the analysis context, a member of this window: they go while it lives.
+    for (TPatternIndex* index : findChildren<TPatternIndex*>()) delete index;
+    delete m_wordList;
+    if (m_patternPanel) delete m_patternPanel->KeyEntry();
+    delete m_patternPanel;
 }
 
 void TLedgraWindow::BuildFileMenu(MainMenus& menus) {

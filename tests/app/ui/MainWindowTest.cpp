@@ -183,6 +183,11 @@ TEST_F(MainWindowTest, TheAnalysisWindowsAreWiredToTheirCommands) {
     EXPECT_TRUE(m_data->WORDTABTemp.Active());
     EXPECT_TRUE(window.WordList()->WordReportButton()->isEnabled());
     EXPECT_NO_THROW(Find<QPushButton>("GetWordListButton"));
+    // A pattern index window still open when the main window goes is freed with it.
+    Find<QAction>("PatternIndex1").trigger();
+    QPointer<TPatternIndex> open = window.findChild<TPatternIndex*>();
+    Stop();
+    EXPECT_TRUE(open.isNull());
 }
 
 TEST_F(MainWindowTest, GridLinesFollowTheViewCommands) {
