@@ -158,6 +158,8 @@ void AnalysisPictures(TLedgraWindow& window, ApplicationShell& shell, TourUserIn
     panel.GenerateIndexClick();
     if (auto* index = window.findChild<TPatternIndex*>()) {
         ui.Save(*index, "pattern-index.png");
+        index->DeleteClick();
+        ui.Save(*index, "pattern-index-delete.png");
         index->close();
     }
     TWordListForm& words = *window.WordList();
