@@ -27,6 +27,7 @@
 #include "reports/ui/ActivityPanel.h"
 #include "reports/ui/ReportCommands.h"
 #include "reports/ui/ReportMailDialog.h"
+#include "reports/ui/ReportPageView.h"
 #include "reports/ui/ReportPreview.h"
 #include "store/components/TABSTable.h"
 #include "ui/DataSetTableModel.h"
@@ -195,6 +196,8 @@ void ReportPictures(TLedgraWindow& window, ApplicationShell& shell, TourUserInte
         stats->FinishPreparing();
         stats->SetZoomText(QStringLiteral("Page width"));
         ui.Save(*stats, "preview-StatReport.png");
+        stats->Pages()->GoToPage(stats->Report().PageCount() - 1);
+        ui.Save(*stats, "preview-StatReport-chart.png");
         stats->close();
     }
     panel.ShowPanel();

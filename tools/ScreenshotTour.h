@@ -5,9 +5,10 @@
 // text lines per grid row), sequence-panel.png (Change Seq over the grid), detail-defaults.png (the
 // Detail defaults panel), phone-panel.png, detail-continuation.png (a continuation record made by
 // Duplicate Current, rolled back afterwards), pattern-panel.png, key-entry-panel.png, pattern-index.png
-// (the window after a run), pattern-index-delete.png (its delete panel), word-list.png and word-list-temp.png (the word
-// list window's two tabs), activity-panel.png (with the chart of a run over every end date, which rewrites the STATS
-// rows), preview-<template>.png for the seven report templates, mail-dialog.png and about.png. The settings row is left
+// (the window after a run), pattern-index-delete.png (its delete panel), word-list.png and word-list-temp.png
+// (the word list window's two tabs), activity-panel.png (with the chart of a run over every end date, which
+// rewrites the STATS rows), preview-<template>.png for the seven report templates,
+// preview-StatReport-chart.png (the chart's page), mail-dialog.png and about.png. The settings row is left
 // as start-up left it (no exit sequence runs).
 //
 // Returns the process exit code: 0 when every picture was saved, 1 otherwise (the reason on stderr).

@@ -21,14 +21,23 @@ void PaintFrame(QPainter& painter, const QRectF& rect, const ItemStyle& style) {
     if (style.frame.bottom) painter.drawLine(rect.bottomLeft(), rect.bottomRight());
 }
 
-const QImage& PictureOf(const QString& resource) {
+std::map<QString, QImage>& Pictures() {
     static std::map<QString, QImage> pictures;
+    return pictures;
+}
+
+const QImage& PictureOf(const QString& resource) {
+    std::map<QString, QImage>& pictures = Pictures();
     auto found = pictures.find(resource);
     if (found == pictures.end()) found = pictures.emplace(resource, QImage(resource)).first;
     return found->second;
 }
 
 }  // namespace
+
+void RegisterPicture(const QString& key, const QImage& image) {
+    Pictures()[key] = image;
+}
 
 void PaintPage(QPainter& painter, const PreparedReport& report, int index, bool background) {
     if (index < 0 || index >= report.PageCount()) return;

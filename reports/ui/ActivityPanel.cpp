@@ -1,5 +1,6 @@
 #include "reports/ui/ActivityPanel.h"
 
+#include <QAbstractAxis>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -8,6 +9,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QValueAxis>
@@ -79,8 +81,14 @@ void ActivityPanel::SetDates(const QDate& from, const QDate& to) {
 }
 
 void ActivityPanel::ShowChart(const ActivityStatistics& statistics) {
+    QChart* old = m_chart->chart();
+    m_chart->setChart(MakeActivityChart(statistics, QStringLiteral("Checks per type")));
+    delete old;
+}
+
+QChart* MakeActivityChart(const ActivityStatistics& statistics, const QString& title) {
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Checks per type"));
+    chart->setTitle(title);
     auto* series = new QBarSeries(chart);
     QStringList types;
     for (const StatisticsRow& row : statistics.rows)
@@ -108,9 +116,24 @@ void ActivityPanel::ShowChart(const ActivityStatistics& statistics) {
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
     chart->legend()->setAlignment(Qt::AlignBottom);
-    QChart* old = m_chart->chart();
-    m_chart->setChart(chart);
-    delete old;
+    return chart;
+}
+
+QImage ActivityChartImage(const ActivityStatistics& statistics, const QString& title, const QSize& size) {
+    QChart* chart = MakeActivityChart(statistics, title);
+    // Drawn for paper: larger letters than on screen, since the image is shrunk to the page's width.
+    QFont font = chart->titleFont();
+    font.setPointSizeF(15);
+    font.setBold(true);
+    chart->setTitleFont(font);
+    font.setPointSizeF(11);
+    font.setBold(false);
+    for (QAbstractAxis* axis : chart->axes()) axis->setLabelsFont(font);
+    chart->legend()->setFont(font);
+    QChartView view(chart);
+    view.setRenderHint(QPainter::Antialiasing);
+    view.resize(size);
+    return view.grab().toImage();
 }
 
 }  // namespace hadr::ui

@@ -11,11 +11,18 @@
 #include "reports/ActivityStatistics.h"
 #include "ui/FloatingPanel.h"
 
+class QChart;
 class QDateEdit;
+class QImage;
 
 class QChartView;
 
 namespace hadr::ui {
+
+// The chart of a run: per type its checks and, beside them, the records of each activity tag.
+QChart* MakeActivityChart(const ActivityStatistics& statistics, const QString& title);
+// The chart drawn on an image of that size in pixels (needs a QApplication).
+QImage ActivityChartImage(const ActivityStatistics& statistics, const QString& title, const QSize& size);
 
 class ActivityPanel : public FloatingPanel {
     Q_OBJECT

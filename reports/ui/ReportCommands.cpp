@@ -1,6 +1,7 @@
 #include "reports/ui/ReportCommands.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 
 #include "reports/DisseminationText.h"
@@ -106,6 +107,11 @@ ReportPreview* ReportCommands::Run(ReportCommandId command) {
         Warn(QStringLiteral("The report has no pages."));
         return nullptr;
     }
+    if (command == ReportCommandId::kActivity && m_lastStatistics && preview->FinishPreparing()) {
+        const QString title = QStringLiteral("Checks per type and sub-group. ") +
+                              QString::fromStdString(quorvane::Windows1252ToUtf8(m_session.string1));
+        preview->AppendPicturePage(ActivityChartImage(*m_lastStatistics, title, QSize(960, 680)));
+    }
     if (command == ReportCommandId::kDisseminatePdf) {
         preview->SetOnClose([this](ReportPreview& closing) {
             const std::string file = m_session.ProposedFile(ExportFormat::kPdf, "DisemmREPORT", m_values);
@@ -141,6 +147,7 @@ void ReportCommands::RunActivity(bool quarter) {
         m_session.string1 = run.period.string1;
         m_session.string2 = run.string2;
         m_panel->ShowChart(run.statistics);
+        m_lastStatistics = run.statistics;
     } catch (const std::exception& e) {
         Warn(QString::fromStdString(e.what()));
         return;

@@ -16,12 +16,14 @@
 
 #include <QObject>
 #include <QPointer>
+#include <optional>
 
 #include "analysis/AnalysisReports.h"
 #include "core/Clock.h"
 #include "core/RunTimeValues.h"
 #include "core/UserInterface.h"
 #include "register/DataModule.h"
+#include "reports/ActivityStatistics.h"
 #include "reports/ReportSession.h"
 #include "views/FilteredRegisterView.h"
 
@@ -58,6 +60,8 @@ public:
     ReportSession& Session() { return m_session; }
     // The preview last shown while it is open; nullptr after it closed.
     ReportPreview* LastPreview() const;
+    // The statistics of the last run, which StatReport's preview follows with a chart page.
+    const std::optional<ActivityStatistics>& LastStatistics() const { return m_lastStatistics; }
 
 private:
     void RunActivity(bool quarter);
@@ -72,6 +76,7 @@ private:
     ReportSession m_session;
     ActivityPanel* m_panel = nullptr;
     QPointer<ReportPreview> m_lastPreview;
+    std::optional<ActivityStatistics> m_lastStatistics;
 };
 
 }  // namespace hadr::ui

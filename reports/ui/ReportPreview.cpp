@@ -255,6 +255,25 @@ bool ReportPreview::FinishPreparing() {
     return true;
 }
 
+void ReportPreview::AppendPicturePage(const QImage& picture) {
+    if (!Prepared() || picture.isNull()) return;
+    // Each picture under a key of its own, so a page never shows an older chart.
+    static int pictures = 0;
+    const QString key = QStringLiteral("program-picture:%1").arg(++pictures);
+    report::RegisterPicture(key, picture);
+    const double margin = report::Points(m_layout.margins.left);
+    const double width = m_report.pageSize.width() - 2 * margin;
+    report::PageItem item;
+    item.kind = report::ObjectKind::kPicture;
+    item.band = report::BandKind::kReportTitle;
+    item.rect = QRectF(margin, margin, width, width * picture.height() / std::max(1, picture.width()));
+    item.text = key;
+    report::PreparedPage page;
+    page.items.push_back(item);
+    m_report.pages.push_back(std::move(page));
+    PagesArrived();
+}
+
 void ReportPreview::ShowPage(int page) {
     m_pages->GoToPage(page);
 }

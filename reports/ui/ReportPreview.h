@@ -67,6 +67,8 @@ public:
     // Writes the report to a file without a dialog; false when stopped or the file could not be written
     // (the message shown).
     bool ExportTo(ExportFormat format, const QString& path);
+    // Adds a page holding one picture (a chart) after the report's pages, which must all be prepared.
+    void AppendPicturePage(const QImage& picture);
     // Runs when the window closes, once (the "DissmPDF" command's export).
     void SetOnClose(std::function<void(ReportPreview&)> onClose) { m_onClose = std::move(onClose); }
 

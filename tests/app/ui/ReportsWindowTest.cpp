@@ -196,9 +196,26 @@ TEST_F(ReportsWindowTest, TheActivityPanelRunsTheStatisticsAndShowsTheirReportAn
     ReportPreview* preview = Reports().LastPreview();
     ASSERT_NE(preview, nullptr) << ::testing::PrintToString(m_ui.Messages());
     ASSERT_TRUE(preview->FinishPreparing());
-    EXPECT_GE(preview->Report().PageCount(), 1);
+    // The table's page, then the chart's.
+    const report::PreparedReport& pages = preview->Report();
+    ASSERT_GE(pages.PageCount(), 2);
     EXPECT_TRUE(preview->FindNext("Tabulation Report of Research Activity"));
+    const auto& chartPage = pages.pages.back().items;
+    ASSERT_EQ(chartPage.size(), 1u);
+    EXPECT_EQ(chartPage[0].kind, report::ObjectKind::kPicture);
     EXPECT_FALSE(panel.Chart()->chart()->series().isEmpty());
+    // The chart is in the PDF too, as an image on its last page.
+    const std::string pdf = Folder() + "/stats.pdf";
+    ASSERT_TRUE(preview->ExportTo(ExportFormat::kPdf, QString::fromStdString(pdf)));
+    if (std::system("command -v pdfimages >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdfimages not installed";
+    const std::string last = std::to_string(pages.PageCount());
+    const std::string list = Folder() + "/images.txt";
+    ASSERT_EQ(std::system(("pdfimages -list -f " + last + " -l " + last + " '" + pdf + "' > '" + list + "'").c_str()),
+              0);
+    std::ifstream images(list);
+    int lines = 0;
+    for (std::string line; std::getline(images, line);) ++lines;
+    EXPECT_GT(lines, 2);  // two heading lines, then one per image
 }
 
 TEST_F(ReportsWindowTest, TheAnalysisWindowsReportsOpenTheirPreviews) {
