@@ -155,6 +155,15 @@ void TLedgraWindow::WireRegisterViews(QWidget* central) {
             preview->setEnabled(true);
     });
     m_services->Grid()->setFocus();
+    // The Services tab's "Dissemination" button, after Delete: the report commands write the text.
+    if (auto* del = m_services->Page()->findChild<QPushButton*>(QStringLiteral("DeleteButton"))) {
+        if (auto* row = qobject_cast<QBoxLayout*>(del->parentWidget()->layout())) {
+            auto* dissemination = new QPushButton(QStringLiteral("Dissemination"), del->parentWidget());
+            dissemination->setObjectName(QStringLiteral("DisseminationButton"));
+            row->insertWidget(row->indexOf(del) + 1, dissemination);
+            connect(dissemination, &QPushButton::clicked, m_reports, [this] { m_reports->WriteDissemination(); });
+        }
+    }
 }
 
 // The analysis windows: the pattern panel and its "Pattern Index" button beside the Services tab's record

@@ -2,8 +2,9 @@
 // counts and the three percentages), the tab control composed of the rooms' tabs in order ("Services"
 // from views/ui, "Detail" from register/ui, "Admin" from here, "Library EX" from library/ui), the
 // "Save Desktop" box and the Exit commands, the File and Help menus between which the tabs add theirs,
-// the tabs' context menu the tabs fill, the Reports menu and the report commands (reports/ui), the sequence panel
-// (register/ui/ChangeSeqPanel) that a Ctrl+click on the grid's DayChkSq cell opens, and the Help menu's About window.
+// the tabs' context menu the tabs fill, the Reports menu and the report commands (reports/ui) with the
+// Services tab's "Dissemination" button, the sequence panel (register/ui/ChangeSeqPanel) that a Ctrl+click
+// on the grid's DayChkSq cell opens, and the Help menu's About window.
 //
 // Thin: it shows what the shell says (ShellWindow), attaches the tabs' steps to the shell and forwards
 // tab changes and the Exit commands to it (ApplicationShell owns the behaviour and the run-time values).

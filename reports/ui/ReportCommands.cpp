@@ -65,9 +65,6 @@ void ReportCommands::AddMenuItems(MainMenus& menus) {
     add(reports, "GenerateActivityReport1", QStringLiteral("Generate Activity Report"), [this] { m_panel->Toggle(); });
     add(reports, "ViewActivityReport1", QStringLiteral("View Activity Report"),
         [this] { Run(ReportCommandId::kActivity); });
-    reports->addSeparator();
-    // The Services tab's "Dissemination" button, also here: the view ordered by referrer, as text.
-    add(reports, "DisseminationText1", QStringLiteral("Dissemination"), [this] { WriteDissemination(); });
 
     QMenu* popup = menus.TabsPopup();
     if (!popup) return;

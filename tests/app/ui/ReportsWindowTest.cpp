@@ -94,7 +94,7 @@ TEST_F(ReportsWindowTest, TheReportMenus) {
     Start();
     EXPECT_EQ(Captions(MainMenu("&Reports")),
               QStringList({"Dissemnation", "Reference", "Referer List", "Distribution Report",
-                           "Generate Activity Report", "View Activity Report", "Dissemination"}));
+                           "Generate Activity Report", "View Activity Report"}));
     QMenu& popup = *m_window->TabsPopup();
     EXPECT_EQ(Captions(SubMenu(popup, "Disseminate")), QStringList({"MS Word", "DissmHTML", "Text", "DissmPDF"}));
     EXPECT_EQ(Captions(SubMenu(popup, "Lists")), QStringList({"Referrers"}));
@@ -235,8 +235,8 @@ TEST_F(ReportsWindowTest, TheAnalysisWindowsReportsOpenTheirPreviews) {
 
 TEST_F(ReportsWindowTest, TheDisseminationTextGoesToTheDataFolder) {
     Start();
-    const std::string path = Reports().WriteDissemination();
-    EXPECT_EQ(path, m_shell->Values().dataFolder + "/DISM02242008.txt");
+    const std::string path = m_shell->Values().dataFolder + "/DISM02242008.txt";
+    test::FindChild<QPushButton>(*m_window, "DisseminationButton").click();
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(m_shell->Values().currentOrderCode, 3);
     EXPECT_EQ(m_data->RegisterTable.IndexName(), "Referrer");
