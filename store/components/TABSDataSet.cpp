@@ -74,6 +74,7 @@ void TABSDataSet::AttachTable(std::shared_ptr<StoredTable> table, int index, boo
     m_index = index;
     m_writable = writable;
     m_recNo = 0;
+    m_cursorBehind = false;
     m_countCache = {};
     m_summaryCache = {};
     for (const FieldDef& def : m_table->Schema().fields) {
@@ -113,6 +114,7 @@ void TABSDataSet::SwitchIndex(int index) {
     m_cursor = std::move(cursor);
     m_index = index;
     m_recNo = 0;
+    m_cursorBehind = false;
     if (!m_buffer.ref || !m_cursor->GoTo(*m_buffer.ref)) {
         InternalFirst();
     }
@@ -313,6 +315,7 @@ bool TABSDataSet::MoveToVisible(bool forward) {
 // Puts a cursor that lost the current record on the first entry after where that record was
 // (invalid when none follows). m_buffer still holds the record as it was read.
 void TABSDataSet::SeekAfterCurrent() {
+    m_cursorBehind = false;
     const RecordRef ref = *m_buffer.ref;
     if (SeekAfterLost(*m_cursor, ref)) return;
     if (m_index < 0) {
@@ -334,7 +337,14 @@ void TABSDataSet::SeekAfterCurrent() {
 }
 
 void TABSDataSet::RestoreCursor() {
+    m_cursorBehind = false;
     if (m_buffer.ref) m_cursor->GoTo(*m_buffer.ref);
+}
+
+void TABSDataSet::CatchUpCursor() {
+    if (!m_cursorBehind) return;
+    m_cursorBehind = false;
+    if (m_buffer.ref) m_cursor->GoTo(*m_buffer.ref);  // the record may have moved in the order
 }
 
 void TABSDataSet::KnowRecNo(int recNo) {
@@ -364,6 +374,7 @@ const std::optional<FilteredScan::Summary>& TABSDataSet::ShownThroughIndex() {
 }
 
 bool TABSDataSet::InternalFirst() {
+    m_cursorBehind = false;
     m_cursor->First();
     // In physical order, the first record that shows may be found through an index instead of by
     // reading the records before it.
@@ -384,6 +395,7 @@ bool TABSDataSet::InternalFirst() {
 }
 
 bool TABSDataSet::InternalLast() {
+    m_cursorBehind = false;
     m_cursor->Last();
     if (m_index < 0 && FilterConditionAloneDecides()) {
         if (const std::optional<FilteredScan::Summary>& shown = ShownThroughIndex()) {
@@ -403,6 +415,7 @@ bool TABSDataSet::InternalLast() {
 
 bool TABSDataSet::InternalNext() {
     if (!m_buffer.ref) return false;
+    CatchUpCursor();
     if (m_cursor->Valid()) {
         m_cursor->Next();
     } else {
@@ -418,6 +431,7 @@ bool TABSDataSet::InternalNext() {
 
 bool TABSDataSet::InternalPrior() {
     if (!m_buffer.ref) return false;
+    CatchUpCursor();
     if (m_cursor->Valid()) {
         m_cursor->Prior();
     } else {
@@ -439,7 +453,12 @@ bool TABSDataSet::InternalPrior() {
 bool TABSDataSet::InternalGotoBookmark(const RecordRef& ref) {
     if (!m_table->Exists(ref)) return false;
     RecordBuffer candidate = ReadCandidate(ref);
-    if (!Visible(candidate) || !m_cursor->GoTo(ref)) {
+    if (!Visible(candidate)) {
+        RestoreCursor();
+        return false;
+    }
+    m_cursorBehind = false;
+    if (!m_cursor->GoTo(ref)) {
         RestoreCursor();
         return false;
     }
@@ -497,6 +516,7 @@ bool TABSDataSet::InternalLocate(const std::function<bool()>& matches) {
         if (!Visible(candidate)) continue;
         ++position;
         if (Test(candidate, matches)) {
+            m_cursorBehind = false;
             m_cursor->GoTo(ref);
             Land(std::move(candidate));
             KnowRecNo(position);
@@ -522,6 +542,7 @@ void TABSDataSet::InternalRefresh() {
     if (m_buffer.ref && m_table->Exists(*m_buffer.ref)) {
         RecordRef ref = *m_buffer.ref;
         m_buffer = ReadCandidate(ref);
+        m_cursorBehind = false;
         m_cursor->GoTo(ref);  // the record may have moved in the order
         return;
     }
@@ -564,6 +585,7 @@ void TABSDataSet::InternalEdit() {
     LockRecord(ref);
     try {
         Record fresh = m_table->Read(ref, true);
+        m_editGeneration = m_table->Generation();
         m_editOriginal = fresh;
         m_buffer.values = std::move(fresh);
         m_buffer.blobsLoaded = true;
@@ -591,21 +613,31 @@ void TABSDataSet::InternalPost(bool inserting) {
     RecordRef ref;
     if (inserting) {
         ref = m_table->Insert(values);
-    } else {
-        ref = *m_buffer.ref;
-        if (!m_table->Exists(ref)) throw EABSEngineError(-6);
-        // Writing over a change another dataset posted since Edit would lose that change silently.
-        if (!(m_table->Read(ref, true) == m_editOriginal)) throw EABSEngineError(-4);
-        m_table->Update(ref, values);
-        UnlockRecord();
-        m_editOriginal.clear();
+        Land(ReadCandidate(ref));
+        m_cursor->GoTo(ref);
+        m_cursorBehind = false;
+        m_recNo = 0;
+        return;
     }
-    Land(ReadCandidate(ref));
-    m_cursor->GoTo(ref);
+    ref = *m_buffer.ref;
+    if (!m_table->Exists(ref)) throw EABSEngineError(-6);
+    // Writing over a change another dataset posted since Edit would lose that change silently. While
+    // the table's generation stands still nothing can have changed, and the record need not be read.
+    if (m_table->Generation() != m_editGeneration && !(m_table->Read(ref, true) == m_editOriginal))
+        throw EABSEngineError(-4);
+    RecordBuffer posted;
+    m_table->Update(ref, values, &posted.values);
+    UnlockRecord();
+    m_editOriginal.clear();
+    posted.ref = ref;
+    posted.blobsLoaded = true;
+    Land(std::move(posted));
+    m_cursorBehind = true;
     m_recNo = 0;
 }
 
 bool TABSDataSet::InternalDelete() {
+    CatchUpCursor();
     RecordRef ref = *m_buffer.ref;
     LockRecord(ref);
     try {

@@ -132,6 +132,8 @@ private:
     bool MoveToVisible(bool forward);
     void SeekAfterCurrent();
     void RestoreCursor();
+    // Puts the cursor on the current record when a post left that for the next move.
+    void CatchUpCursor();
     // Remembers the current record's position and the table's state it holds for.
     void KnowRecNo(int recNo);
     void LockRecord(const RecordRef& ref);
@@ -157,9 +159,14 @@ private:
     bool m_writable = true;
     bool m_tableRegistered = false;
 
-    int m_recNo = 0;             // 0 when not known
-    uint32_t m_recNoChange = 0;  // the table's change counter m_recNo holds for
-    Record m_editOriginal;       // the record as Edit read it, to detect changes by others
+    int m_recNo = 0;                // 0 when not known
+    uint32_t m_recNoChange = 0;     // the table's change counter m_recNo holds for
+    Record m_editOriginal;          // the record as Edit read it, to detect changes by others
+    uint64_t m_editGeneration = 0;  // the table's generation when Edit read it
+    // A post leaves the cursor where it was: the record may have moved in the order, and finding its
+    // new place is only needed when the dataset moves from it (a bulk change goes to its next record
+    // by bookmark instead).
+    bool m_cursorBehind = false;
     struct CountCache {
         bool valid = false;
         uint32_t change = 0;

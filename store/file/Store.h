@@ -137,6 +137,10 @@ public:
     int32_t TableNumber() const;
     uint32_t RecordCount();
     uint32_t ChangeCounter();
+    // Moves on with every change to the table made through this process's store and whenever a
+    // rollback or another process's commit may have changed it (it never comes back to a number it
+    // had): while it stays the same, what was read of the table is as stored.
+    uint64_t Generation();
 
     // Reads a record; blob and memo fields are read too unless withBlobs is false (then they are null).
     Record Read(const RecordRef& ref, bool withBlobs = true);
@@ -177,8 +181,9 @@ public:
     // and an exhausted auto-increment field (20160).
     RecordRef Insert(Record& record);
     // Replaces the whole record, blob fields included: a blob field left null loses its blob, so a
-    // record read with withBlobs = false must not be written back as it is.
-    void Update(const RecordRef& ref, Record& record);
+    // record read with withBlobs = false must not be written back as it is. `stored`, when given,
+    // receives the record as it now reads back (blobs included), saving the caller a Read.
+    void Update(const RecordRef& ref, Record& record, Record* stored = nullptr);
     void Delete(const RecordRef& ref);
     // Deletes every record and blob.
     void Empty();

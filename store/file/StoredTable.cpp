@@ -233,6 +233,12 @@ uint32_t StoredTable::ChangeCounter() {
     return m_impl->counters.changeCounter;
 }
 
+uint64_t StoredTable::Generation() {
+    auto owner = m_impl->Lock();
+    OperationScope scope(*m_impl->storeImpl, false);  // catches up with other processes first
+    return m_impl->generation;
+}
+
 Record StoredTable::Read(const RecordRef& ref, bool withBlobs) {
     auto owner = m_impl->Lock();
     OperationScope scope(*m_impl->storeImpl, false);
@@ -447,7 +453,7 @@ RecordRef StoredTable::Insert(Record& record) {
     return ref;
 }
 
-void StoredTable::Update(const RecordRef& ref, Record& record) {
+void StoredTable::Update(const RecordRef& ref, Record& record, Record* stored) {
     auto owner = m_impl->Lock();
     OperationScope scope(*m_impl->storeImpl, true);
     Impl& t = *m_impl;
@@ -486,6 +492,7 @@ void StoredTable::Update(const RecordRef& ref, Record& record) {
     });
     if (record.size() < p.values.size()) record.resize(p.values.size());
     for (int field : t.autoIncFields) record[static_cast<size_t>(field)] = p.values[static_cast<size_t>(field)];
+    if (stored) *stored = std::move(p.values);  // normalised: exactly what reads back
 }
 
 void StoredTable::Delete(const RecordRef& ref) {

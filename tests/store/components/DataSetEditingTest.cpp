@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "store/common/Dates.h"
 #include "store/common/Errors.h"
 #include "tests/support/store/ComponentsFixture.h"
@@ -151,6 +155,52 @@ TEST_F(DataSetEditingTest, PendingChangesArePostedOrDroppedByCheckBrowseMode) {
     t.First();  // moving posts
     EXPECT_EQ(t.State(), dsBrowse);
     EXPECT_EQ(t.FieldByName("Name").AsString(), "Anna");
+}
+
+TEST_F(DataSetEditingTest, AfterAPostTheNextMoveGoesOnFromTheRecordsNewPlace) {
+    TABSTable& t = Table("Ed");
+    for (const char* name : {"Bea", "Cid", "Dan", "Eve"}) AddPerson(t, name);
+    t.SetIndexName("ByName");
+    const struct {
+        const char* at;
+        const char* renamed;
+        std::function<void(TABSTable&)> move;
+        const char* lands;  // nullptr: no record there, the dataset stays
+    } cases[] = {
+        {"Cid", "Zed", [](TABSTable& d) { d.Next(); }, nullptr},
+        {"Zed", "Abe", [](TABSTable& d) { d.Next(); }, "Bea"},
+        {"Abe", "Fay", [](TABSTable& d) { d.Prior(); }, "Eve"},
+        {"Dan", "Ann", [](TABSTable& d) { d.Prior(); }, nullptr},
+        {"Ann", "Gus", [](TABSTable& d) { d.Delete(); }, "Fay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.renamed);
+        ASSERT_TRUE(t.Locate("Name", {Value::String(c.at)}, 0));
+        t.Edit();
+        t.FieldByName("Name").SetAsString(c.renamed);
+        t.Post();
+        EXPECT_EQ(t.FieldByName("Name").AsString(), c.renamed);
+        c.move(t);
+        EXPECT_EQ(t.FieldByName("Name").AsString(), c.lands ? c.lands : c.renamed);
+    }
+    EXPECT_EQ(Names(t), (std::vector<std::string>{"Bea", "Eve", "Fay"}));
+}
+
+TEST_F(DataSetEditingTest, AChangeToAnotherRecordBetweenEditAndPostIsNoConflict) {
+    TABSTable& a = Table("Ed");
+    AddPerson(a, "Ann");
+    AddPerson(a, "Bob");
+    TABSTable& b = Table("Ed");
+    ASSERT_TRUE(a.Locate("Name", {Value::String("Ann")}, 0));
+    ASSERT_TRUE(b.Locate("Name", {Value::String("Bob")}, 0));
+    a.Edit();
+    a.FieldByName("Age").SetAsInteger(1);
+    b.Edit();
+    b.FieldByName("Age").SetAsInteger(2);
+    b.Post();
+    a.Post();
+    EXPECT_EQ(a.FieldByName("Age").AsInteger(), 1);
+    EXPECT_EQ(b.FieldByName("Age").AsInteger(), 2);
 }
 
 TEST_F(DataSetEditingTest, PostOverAChangeByAnotherDatasetIsRefused) {
