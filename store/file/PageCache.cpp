@@ -22,10 +22,24 @@ PageCache::Cell* PageCache::FindCell(uint32_t pageNo) {
     }
 }
 
-PageRef PageCache::Find(uint32_t pageNo) {
-    if (!m_dirty.empty()) {
-        if (auto d = m_dirty.find(pageNo); d != m_dirty.end()) return d->second;
+void PageCache::SetDirtyBit(uint32_t pageNo, bool dirty) {
+    const size_t word = pageNo / 64;
+    const uint64_t bit = uint64_t(1) << (pageNo % 64);
+    if (dirty) {
+        if (word >= m_dirtyBits.size()) m_dirtyBits.resize(word + 1, 0);
+        m_dirtyBits[word] |= bit;
+    } else if (word < m_dirtyBits.size()) {
+        m_dirtyBits[word] &= ~bit;
     }
+}
+
+void PageCache::ForgetDirty() {
+    for (const auto& [number, page] : m_dirty) SetDirtyBit(number, false);
+    m_dirty.clear();
+}
+
+PageRef PageCache::Find(uint32_t pageNo) {
+    if (IsDirty(pageNo)) return m_dirty.find(pageNo)->second;
     Cell* cell = FindCell(pageNo);
     if (cell == nullptr) return nullptr;
     cell->used = true;
@@ -93,28 +107,30 @@ void PageCache::AddClean(const PageRef& page) {
 void PageCache::AddDirty(const PageRef& page) {
     RemoveClean(page->number);
     m_dirty[page->number] = page;
+    SetDirtyBit(page->number, true);
 }
 
 void PageCache::MarkAllClean() {
     for (auto& [number, page] : m_dirty) InsertClean(page);
-    m_dirty.clear();
+    ForgetDirty();
     Trim();
 }
 
 void PageCache::Remove(uint32_t pageNo) {
-    m_dirty.erase(pageNo);
+    if (m_dirty.erase(pageNo) != 0) SetDirtyBit(pageNo, false);
     RemoveClean(pageNo);
 }
 
 void PageCache::RemoveFrom(uint32_t firstPageNo) {
-    m_dirty.erase(m_dirty.lower_bound(firstPageNo), m_dirty.end());
+    for (auto d = m_dirty.lower_bound(firstPageNo); d != m_dirty.end(); d = m_dirty.erase(d))
+        SetDirtyBit(d->first, false);
     for (size_t frame = 0; frame < m_frames.size(); ++frame) {
         if (m_frames[frame] != kNone && m_frames[frame] >= firstPageNo) RemoveClean(m_frames[frame]);
     }
 }
 
 void PageCache::Clear() {
-    m_dirty.clear();
+    ForgetDirty();
     m_cells.assign(kFirstCellCount, Cell{});
     m_frames.clear();
     m_freeFrames.clear();

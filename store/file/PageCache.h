@@ -34,7 +34,9 @@ public:
     void AddClean(const PageRef& page);
     // Keeps the page as changed (replacing any object of that number).
     void AddDirty(const PageRef& page);
-    bool IsDirty(uint32_t pageNo) const { return m_dirty.count(pageNo) != 0; }
+    bool IsDirty(uint32_t pageNo) const {
+        return pageNo / 64 < m_dirtyBits.size() && ((m_dirtyBits[pageNo / 64] >> (pageNo % 64)) & 1) != 0;
+    }
     bool HasDirty() const { return !m_dirty.empty(); }
     // Dirty pages by ascending number.
     const std::map<uint32_t, PageRef>& Dirty() const { return m_dirty; }
@@ -67,9 +69,13 @@ private:
     void EraseCell(size_t at);
     void Grow();
     void Trim();
+    void SetDirtyBit(uint32_t pageNo, bool dirty);
+    void ForgetDirty();
 
     size_t m_capacity;
     std::map<uint32_t, PageRef> m_dirty;
+    // The keys of m_dirty as bits: a page read during a transaction asks the map only for a dirty page.
+    std::vector<uint64_t> m_dirtyBits;
     std::vector<Cell> m_cells;       // clean pages; a power of two, at most half full
     std::vector<uint32_t> m_frames;  // the clean pages' numbers in the order they came (kNone: free)
     std::vector<uint32_t> m_freeFrames;
