@@ -77,7 +77,9 @@ void TABSDataSet::AttachTable(std::shared_ptr<StoredTable> table, int index, boo
     m_cursorBehind = false;
     m_countCache = {};
     m_summaryCache = {};
+    m_blobSlots.clear();
     for (const FieldDef& def : m_table->Schema().fields) {
+        if (IsBlobStorage(def.Storage())) m_blobSlots.push_back(FieldDefs().Count());
         FieldDefs().Add(def.name, FrameworkTypeOf(def.type), def.size);
     }
     StoreConnections::TableOpened(m_database->GetStore(), m_table->Name());
@@ -259,6 +261,7 @@ bool TABSDataSet::Visible(RecordBuffer& candidate) {
 // not be put back on the current record (it was deleted meanwhile) is its place found here.
 
 TDataSet::RecordBuffer TABSDataSet::ReadCandidate(const RecordRef& ref) {
+    m_readGeneration = m_table->Generation();
     RecordBuffer candidate;
     candidate.values = m_table->Read(ref, false);
     candidate.ref = ref;
@@ -268,10 +271,12 @@ TDataSet::RecordBuffer TABSDataSet::ReadCandidate(const RecordRef& ref) {
 
 void TABSDataSet::Land(RecordBuffer&& buffer) {
     m_buffer = std::move(buffer);
+    m_landedGeneration = m_readGeneration;
 }
 
 void TABSDataSet::ClearCurrent() {
     m_buffer = {};
+    m_landedGeneration.reset();
     m_buffer.values.assign(static_cast<size_t>(FieldDefs().Count()), Value());
     m_recNo = 0;
 }
@@ -541,7 +546,7 @@ void TABSDataSet::InternalRefresh() {
     m_recNo = 0;
     if (m_buffer.ref && m_table->Exists(*m_buffer.ref)) {
         RecordRef ref = *m_buffer.ref;
-        m_buffer = ReadCandidate(ref);
+        Land(ReadCandidate(ref));
         m_cursorBehind = false;
         m_cursor->GoTo(ref);  // the record may have moved in the order
         return;
@@ -584,8 +589,20 @@ void TABSDataSet::InternalEdit() {
     if (!m_table->Exists(ref)) throw EABSEngineError(-6);
     LockRecord(ref);
     try {
-        Record fresh = m_table->Read(ref, true);
-        m_editGeneration = m_table->Generation();
+        const uint64_t generation = m_table->Generation();
+        Record fresh;
+        if (m_landedGeneration == generation) {
+            // Nothing has changed since the record was read: only its memos may still be to read.
+            fresh = m_buffer.values;
+            if (!m_buffer.blobsLoaded) {
+                Record blobs = m_table->ReadFields(ref, m_blobSlots);
+                for (int slot : m_blobSlots)
+                    fresh[static_cast<size_t>(slot)] = std::move(blobs[static_cast<size_t>(slot)]);
+            }
+        } else {
+            fresh = m_table->Read(ref, true);
+        }
+        m_editGeneration = generation;
         m_editOriginal = fresh;
         m_buffer.values = std::move(fresh);
         m_buffer.blobsLoaded = true;
@@ -604,7 +621,7 @@ void TABSDataSet::InternalCancel(bool inserting) {
     }
     if (m_table->Exists(*m_buffer.ref)) {
         RecordRef ref = *m_buffer.ref;
-        m_buffer = ReadCandidate(ref);
+        Land(ReadCandidate(ref));
     }
 }
 
@@ -627,6 +644,7 @@ void TABSDataSet::InternalPost(bool inserting) {
         throw EABSEngineError(-4);
     RecordBuffer posted;
     m_table->Update(ref, values, &posted.values);
+    m_readGeneration = m_table->Generation();
     UnlockRecord();
     m_editOriginal.clear();
     posted.ref = ref;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/components/ByteLockTable.h"
 #include "store/components/LockFileBytes.h"
@@ -163,6 +164,11 @@ private:
     uint32_t m_recNoChange = 0;     // the table's change counter m_recNo holds for
     Record m_editOriginal;          // the record as Edit read it, to detect changes by others
     uint64_t m_editGeneration = 0;  // the table's generation when Edit read it
+    // The table's generation when the current record was read (ReadCandidate notes it, Land keeps it):
+    // while it stands, Edit need not read the record again.
+    uint64_t m_readGeneration = 0;
+    std::optional<uint64_t> m_landedGeneration;
+    std::vector<int> m_blobSlots;  // the memo and blob fields
     // A post leaves the cursor where it was: the record may have moved in the order, and finding its
     // new place is only needed when the dataset moves from it (a bulk change goes to its next record
     // by bookmark instead).

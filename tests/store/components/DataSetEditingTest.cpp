@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,32 @@ TEST_F(DataSetEditingTest, AfterAPostTheNextMoveGoesOnFromTheRecordsNewPlace) {
         EXPECT_EQ(t.FieldByName("Name").AsString(), c.lands ? c.lands : c.renamed);
     }
     EXPECT_EQ(Names(t), (std::vector<std::string>{"Bea", "Eve", "Fay"}));
+}
+
+TEST_F(DataSetEditingTest, EditStartsFromTheRecordAsStoredNow) {
+    TABSTable& a = Table("Ed");
+    AddPerson(a, "Ann", 30, std::nullopt, std::nullopt, "first note");
+    AddPerson(a, "Bob", 40, std::nullopt, std::nullopt, "bob's note");
+    TABSTable& b = Table("Ed");
+    // Shown without its memo, unchanged since: Edit reads the memo.
+    a.First();
+    a.Edit();
+    EXPECT_EQ(a.FieldByName("Notes").AsString(), "first note");
+    a.Cancel();
+    // Changed by another dataset since it was shown: Edit reads it all again.
+    ASSERT_TRUE(b.Locate("Name", {Value::String("Ann")}, 0));
+    b.Edit();
+    b.FieldByName("Age").SetAsInteger(31);
+    b.FieldByName("Notes").SetAsString("second note");
+    b.Post();
+    a.Edit();
+    EXPECT_EQ(a.FieldByName("Age").AsInteger(), 31);
+    EXPECT_EQ(a.FieldByName("Notes").AsString(), "second note");
+    a.FieldByName("Age").SetAsInteger(32);
+    a.Post();
+    EXPECT_EQ(a.FieldByName("Notes").AsString(), "second note") << "the memo stays";
+    b.Refresh();
+    EXPECT_EQ(b.FieldByName("Age").AsInteger(), 32);
 }
 
 TEST_F(DataSetEditingTest, AChangeToAnotherRecordBetweenEditAndPostIsNoConflict) {
