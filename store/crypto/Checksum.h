@@ -7,6 +7,9 @@
 
 namespace quorvane {
 
+// Folded with carry-less multiplication where the processor has it, else by zlib's tables.
 uint32_t StoreChecksum(const void* data, size_t length);
+// By zlib's tables always: for the tests that compare the two.
+uint32_t StoreChecksumByTables(const void* data, size_t length);
 
 }  // namespace quorvane

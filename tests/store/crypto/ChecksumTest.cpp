@@ -35,5 +35,20 @@ TEST(StoreChecksum, LeadingZeroBytesDoNotCountButAnyOneBitDoes) {
     EXPECT_NE(StoreChecksum(page.data(), page.size()), zeroPage);
 }
 
+TEST(StoreChecksum, FoldedAndTableChecksumsAgreeOnEveryLengthAndAlignment) {
+    std::vector<uint8_t> bytes(70000);
+    uint32_t seed = 12345;
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    std::vector<uint8_t> zeros(bytes.size(), 0);
+    for (const std::vector<uint8_t>* input : {&bytes, &zeros}) {
+        for (size_t offset : {0, 1, 3, 8, 15}) {
+            const uint8_t* at = input->data() + offset;
+            for (size_t length = 0; length < 400; ++length)
+                ASSERT_EQ(StoreChecksum(at, length), StoreChecksumByTables(at, length)) << length << " at " << offset;
+            for (size_t length : {4092, 4096, 4100, 8192 + 7, 65536})
+                ASSERT_EQ(StoreChecksum(at, length), StoreChecksumByTables(at, length)) << length << " at " << offset;
+        }
+    }
+}
 }  // namespace
 }  // namespace quorvane
