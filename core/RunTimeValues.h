@@ -35,6 +35,7 @@ struct RunTimeValues {
     std::string controlAnswer;    // EDBPassword
     std::string lastEnteredPassword;
     std::string libraryPassword;
+    std::string currentLibraryPath;  // the library the user last chose (catalogue or file browser); empty at start
     std::string promptLine;
     std::string userIdCode;  // DayChkSq of the settings row
     int daysReset = 0;

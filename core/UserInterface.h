@@ -13,6 +13,9 @@
 
 namespace hadr {
 
+// The answer to a question with the buttons Yes, No and Cancel.
+enum class ConfirmAnswer { kYes, kNo, kCancel };
+
 // What the password prompt shows besides its fixed texts.
 struct PasswordPromptRequest {
     std::string promptLine;    // " Program access PASSWORD: /home/user/hadr" ...
@@ -39,6 +42,11 @@ public:
     }
     // A question with the buttons Yes and No; true for Yes.
     virtual bool Confirm(const std::string& text) = 0;
+    // A question with the buttons Yes, No and Cancel. Without a three-button box of its own an
+    // implementation asks Yes/No, and No stands for both No and Cancel.
+    virtual ConfirmAnswer AskYesNoCancel(const std::string& text) {
+        return Confirm(text) ? ConfirmAnswer::kYes : ConfirmAnswer::kNo;
+    }
 
     // The progress display of a long operation: started with its text, moved from 0 to 100, ended.
     // Progress answers false once the user asked to stop.

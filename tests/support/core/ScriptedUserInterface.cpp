@@ -43,4 +43,15 @@ bool ScriptedUserInterface::Confirm(const std::string& text) {
     return answer;
 }
 
+ConfirmAnswer ScriptedUserInterface::AskYesNoCancel(const std::string& text) {
+    m_confirmations.push_back(text);
+    if (m_threeWayAnswers.empty()) {
+        ADD_FAILURE() << "unexpected Yes/No/Cancel question: " << text;
+        return ConfirmAnswer::kCancel;
+    }
+    const ConfirmAnswer answer = m_threeWayAnswers.front();
+    m_threeWayAnswers.pop_front();
+    return answer;
+}
+
 }  // namespace hadr::test

@@ -20,9 +20,12 @@ public:
     void AbortNextPrompt() { m_promptAnswers.emplace_back(std::nullopt); }
     void AnswerNextChallenge(const std::string& text) { m_challengeAnswers.push_back(text); }
     void AnswerNextConfirmation(bool yes) { m_confirmationAnswers.push_back(yes); }
+    // The next Yes/No/Cancel question.
+    void AnswerNextThreeWay(ConfirmAnswer answer) { m_threeWayAnswers.push_back(answer); }
     // Answers not used yet.
     size_t PendingAnswers() const {
-        return m_promptAnswers.size() + m_challengeAnswers.size() + m_confirmationAnswers.size();
+        return m_promptAnswers.size() + m_challengeAnswers.size() + m_confirmationAnswers.size() +
+               m_threeWayAnswers.size();
     }
 
     // Record.
@@ -43,6 +46,9 @@ public:
         m_messageCaptions.push_back(caption);
     }
     bool Confirm(const std::string& text) override;
+    // Recorded with the two-button questions in Confirmations(); unscripted, it fails the test and
+    // answers Cancel.
+    ConfirmAnswer AskYesNoCancel(const std::string& text) override;
     void BeginProgress(const std::string& text) override { m_progressTexts.push_back(text); }
     bool Progress(int) override { return true; }
     void EndProgress() override {}
@@ -51,6 +57,7 @@ private:
     std::deque<std::optional<std::string>> m_promptAnswers;
     std::deque<std::string> m_challengeAnswers;
     std::deque<bool> m_confirmationAnswers;
+    std::deque<ConfirmAnswer> m_threeWayAnswers;
     std::vector<PasswordPromptRequest> m_prompts;
     std::vector<std::string> m_challenges;
     std::vector<std::string> m_messages;
