@@ -5,6 +5,7 @@
 //        hadr-bench scale [--n RECORDS]... [--keep DIR] [--cli PATH]  (default 10000, 100000, 1000000)
 //        hadr-bench analysis [--n RECORDS]  (default 100000): cleaning, word extraction and pattern scans
 //        hadr-bench records [--n RECORDS]  (default 100000): record entry and the bulk text tools
+//        hadr-bench library [--n RECORDS]  (default 100000): export, Create Library, import, dictionary merge
 //        hadr-bench views [--n RECORDS] [--grid-n RECORDS] [--keep DIR]  (default 100000 and 1000000): the
 //          register views' filters, search, duplicates, pick lists, orders, flags, and the grid's jumps
 //        hadr-bench reports [--n RECORDS] [--keep DIR]  (default 100000): the report preview's first page,
@@ -15,6 +16,7 @@
 #include <cstring>
 
 #include "bench/AnalysisBenchmark.h"
+#include "bench/LibraryBenchmark.h"
 #include "bench/RecordsBenchmark.h"
 #include "bench/ReportsBenchmark.h"
 #include "bench/ViewsBenchmark.h"
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "scale-step") == 0) return RunScaleStep(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "analysis") == 0) return RunAnalysisBenchmark(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "records") == 0) return RunRecordsBenchmark(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "library") == 0) return RunLibraryBenchmark(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "views") == 0) return RunViewsBenchmark(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "reports") == 0) return RunReportsBenchmark(argc, argv);
     const int32_t today = quorvane::DayNumberFromCivil(2026, 12, 13);

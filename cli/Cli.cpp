@@ -7,6 +7,7 @@
 #include "cli/CheckCommand.h"
 #include "cli/ContinueCommand.h"
 #include "cli/DeleteCommand.h"
+#include "cli/DictMergeCommand.h"
 #include "cli/DissemCommand.h"
 #include "cli/DuplicatesCommand.h"
 #include "cli/EditCommand.h"
@@ -17,6 +18,12 @@
 #include "cli/ImportCommand.h"
 #include "cli/InitCommand.h"
 #include "cli/KeyCheckCommand.h"
+#include "cli/LibAddCommand.h"
+#include "cli/LibCreateCommand.h"
+#include "cli/LibDeleteCommand.h"
+#include "cli/LibExportCommand.h"
+#include "cli/LibImportCommand.h"
+#include "cli/LibListCommand.h"
 #include "cli/MatchCommand.h"
 #include "cli/PagesCommand.h"
 #include "cli/PasswdCommand.h"
@@ -92,6 +99,13 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
     commands.push_back(std::make_unique<StatsCommand>());
     commands.push_back(std::make_unique<ReportCommand>());
     commands.push_back(std::make_unique<DissemCommand>());
+    commands.push_back(std::make_unique<LibListCommand>());
+    commands.push_back(std::make_unique<LibCreateCommand>());
+    commands.push_back(std::make_unique<LibAddCommand>());
+    commands.push_back(std::make_unique<LibDeleteCommand>());
+    commands.push_back(std::make_unique<LibExportCommand>());
+    commands.push_back(std::make_unique<LibImportCommand>());
+    commands.push_back(std::make_unique<DictMergeCommand>());
     return commands;
 }
 

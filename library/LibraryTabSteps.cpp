@@ -15,6 +15,7 @@ bool LibraryTabSteps::Enter() {
     m_views.RefreshPickLists();
     m_data.LibraryData.Close();
     m_data.LibList.Open();
+    m_display.TabEntered();
     return true;
 }
 

@@ -17,6 +17,8 @@ class LibraryTabDisplay {
 public:
     virtual ~LibraryTabDisplay() = default;
     virtual void SetExportButtonsEnabled(bool enabled) = 0;
+    // The tab was entered (the catalogue is open, the library closed).
+    virtual void TabEntered() {}
 };
 
 class LibraryTabSteps : public ShellTab {

@@ -1,10 +1,12 @@
 #include "tools/ScreenshotTour.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
@@ -21,6 +23,8 @@
 #include "app/ui/TAboutProgram.h"
 #include "app/ui/TLedgraWindow.h"
 #include "core/Clock.h"
+#include "library/ui/LibraryTab.h"
+#include "library/ui/TImportMVForm.h"
 #include "register/ui/ChangeSeqPanel.h"
 #include "register/ui/DetailTab.h"
 #include "reports/ReportData.h"
@@ -228,6 +232,35 @@ void ReportPictures(TLedgraWindow& window, ApplicationShell& shell, TourUserInte
     }
 }
 
+// The Library EX tab with the template library chosen (its catalogue row), the file browser pane, a
+// preview of the last 30 days' records, and the import window. The catalogue row is added in a
+// transaction rolled back afterwards, and "Show All" ends the preview, so the demo data stays as it was.
+void LibraryPictures(TLedgraWindow& window, ApplicationShell& shell, TourUserInterface& ui) {
+    window.PageControl()->setCurrentIndex(3);
+    LibraryTab& library = *window.LibraryPage();
+    TDataModule1& data = shell.Data();
+    data.RegisterData.StartTransaction();
+    library.ChooseFromBrowser(ToQt(shell.Values().libraryTemplatePath));
+    ui.Save(window, "library-ex-catalogue.png");
+    if (auto* browse = window.findChild<QAbstractButton*>(QStringLiteral("ExportActivity"))) browse->click();
+    ui.Save(window, "library-ex-browser.png");
+    if (auto* abort = window.findChild<QAbstractButton*>(QStringLiteral("CancelPickLibrary"))) abort->click();
+    if (auto* dates = window.findChild<QListWidget*>(QStringLiteral("CheckListBox2")))
+        dates->item(0)->setCheckState(Qt::Checked);
+    library.PreviewClick();
+    ui.Save(window, "library-ex-preview.png");
+    {
+        TImportMVForm form(library.Context(), &window);
+        form.show();
+        ui.Save(form, "library-import.png");
+        form.close();
+    }
+    library.ShowAllClick();
+    data.RegisterData.Rollback();
+    data.LibList.Refresh();
+    data.LibraryData.Close();
+}
+
 }  // namespace
 
 int RunScreenshotTour(TDataModule1& dataModule, const Platform& platform, const std::string& directory,
@@ -267,6 +300,7 @@ int RunScreenshotTour(TDataModule1& dataModule, const Platform& platform, const 
     RecordEntryPictures(window, shell, ui);
     AnalysisPictures(window, shell, ui);
     ReportPictures(window, shell, ui);
+    LibraryPictures(window, shell, ui);
 
     // A known machine is not challenged at start-up; the window is shown here all the same.
     if (!ui.ChallengeSaved()) {

@@ -8,8 +8,10 @@
 // (the window after a run), pattern-index-delete.png (its delete panel), word-list.png and word-list-temp.png
 // (the word list window's two tabs), activity-panel.png (with the chart of a run over every end date, which
 // rewrites the STATS rows), preview-<template>.png for the seven report templates,
-// preview-StatReport-chart.png (the chart's page), mail-dialog.png and about.png. The settings row is left
-// as start-up left it (no exit sequence runs).
+// preview-StatReport-chart.png (the chart's page), mail-dialog.png, library-ex-catalogue.png,
+// library-ex-browser.png, library-ex-preview.png (the Library EX tab with a library chosen, the file browser
+// pane, a preview), library-import.png (the import window) and about.png. The settings row is left as
+// start-up left it (no exit sequence runs).
 //
 // Returns the process exit code: 0 when every picture was saved, 1 otherwise (the reason on stderr).
 #pragma once

@@ -42,6 +42,21 @@ bool QtUserInterface::Confirm(const std::string& text) {
     return box.exec() == QMessageBox::Yes;
 }
 
+ConfirmAnswer QtUserInterface::AskYesNoCancel(const std::string& text) {
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kMessageCaption), ToQt(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_parent);
+    box.setObjectName(QStringLiteral("ConfirmBox"));
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return ConfirmAnswer::kYes;
+        case QMessageBox::No:
+            return ConfirmAnswer::kNo;
+        default:
+            return ConfirmAnswer::kCancel;
+    }
+}
+
 void QtUserInterface::BeginProgress(const std::string& text) {
     m_progress = std::make_unique<QProgressDialog>(ToQt(text), QStringLiteral("Stop"), 0, 100, m_parent);
     m_progress->setObjectName(QStringLiteral("ProgressPanel"));

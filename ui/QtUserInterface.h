@@ -30,6 +30,8 @@ public:
     void ShowMessage(const std::string& text) override;
     void ShowTitledMessage(const std::string& caption, const std::string& text) override;
     bool Confirm(const std::string& text) override;
+    // The same box with Yes, No and Cancel (ConfirmBox); closing it answers Cancel.
+    ConfirmAnswer AskYesNoCancel(const std::string& text) override;
     void BeginProgress(const std::string& text) override;
     bool Progress(int percentDone) override;
     void EndProgress() override;

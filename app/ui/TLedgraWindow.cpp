@@ -72,7 +72,7 @@ TLedgraWindow::TLedgraWindow(ApplicationShell& shell, UserInterface& ui, QWidget
     m_services = new ServicesTab(context, shell.View(), ui, *this, this);
     m_detail = new DetailTab(context, ui, m_clipboard, this);
     m_admin = new AdminTab(shell, this);
-    m_library = new LibraryTab(shell.Data(), shell.View(), this);
+    m_library = new LibraryTab(shell.Data(), shell.View(), shell.Values(), shell.GetClock(), ui, this);
     m_tabs = {m_services, m_detail, m_admin, m_library};
 
     m_tabsPopup = new QMenu(this);
@@ -151,7 +151,7 @@ void TLedgraWindow::WireRegisterViews(QWidget* central) {
         typeList->setCurrentText(text);
     });
     connect(m_services, &ServicesTab::SourcePanelChosen, this, [this] {
-        if (auto* preview = m_library->Page()->findChild<QPushButton*>(QStringLiteral("SelectPreviewButton")))
+        if (auto* preview = m_library->Page()->findChild<QPushButton*>(QStringLiteral("ExportOnlyButton")))
             preview->setEnabled(true);
     });
     m_services->Grid()->setFocus();

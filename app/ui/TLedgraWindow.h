@@ -66,6 +66,7 @@ public:
     ServicesTab* ServicesPage() const { return m_services; }
     // The Reports menu's commands, and the report previews the analysis windows ask for.
     ReportCommands* Reports() const { return m_reports; }
+    LibraryTab* LibraryPage() const { return m_library; }
     ChangeSeqPanel* SequencePanel() const { return m_changeSeq; }
     QMenu* TabsPopup() const { return m_tabsPopup; }
     QTableView* Grid() const;

@@ -222,7 +222,7 @@ TEST_F(MainWindowTest, TabsFillTheDetailDefaultsAndTheAdminTabUnlocksOnlyForTheP
     EXPECT_FALSE(locked.isHidden());
 
     tabs.setCurrentIndex(3);
-    EXPECT_FALSE(Find<QAbstractButton>("SelectedButton").isEnabled());
+    EXPECT_FALSE(Find<QAbstractButton>("ExportSelectedButon").isEnabled());
     m_ui.AnswerNextPrompt(kAppPassword);
     tabs.setCurrentIndex(2);
     EXPECT_FALSE(adminFields.isHidden());
