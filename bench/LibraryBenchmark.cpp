@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -72,8 +73,20 @@ struct Installation {
     LibraryContext context{data, values, clock, ui, state};
 };
 
-void Row(const char* figure, double seconds, const char* target, const std::string& note) {
-    std::printf("  %-52s %9.3f  %-8s %s\n", figure, seconds, target, note.c_str());
+// Wall and processor time of one step (the machine may be shared: processor time says what the work costs).
+class Timing {
+public:
+    Timing() : m_cpu(std::clock()) {}
+    double Wall() const { return m_wall.Seconds(); }
+    double Processor() const { return double(std::clock() - m_cpu) / CLOCKS_PER_SEC; }
+
+private:
+    Stopwatch m_wall;
+    std::clock_t m_cpu;
+};
+
+void Row(const char* figure, const Timing& timing, const char* target, const std::string& note) {
+    std::printf("  %-44s %8.3f %8.3f  %-7s %s\n", figure, timing.Wall(), timing.Processor(), target, note.c_str());
     std::fflush(stdout);
 }
 
@@ -139,21 +152,21 @@ int RunLibraryBenchmark(int argc, char** argv) {
     std::filesystem::create_directories(ours);
     std::filesystem::create_directories(other);
     std::printf("\nLibrary exchange, %d encrypted register records (batches of 1,000 records a commit)\n", n);
-    std::printf("  %-52s %9s  %-8s %s\n", "figure", "seconds", "target", "");
+    std::printf("  %-44s %8s %8s  %-7s %s\n", "figure", "wall s", "cpu s", "target", "");
     InstallStores(ours, kPassword, n, today);
     InstallStores(other, kPassword, 0, today);
     {
         Installation here(ours);
         ChooseLibraryFromBrowser(here.context, here.values.libraryTemplatePath);
-        Stopwatch exportWatch;
+        const Timing exportWatch;
         const ExportResult exported = ExportAll(here.context, false);
-        Row("export All (copy and mark every record)", exportWatch.Seconds(), "< 15",
+        Row("export All (copy and mark every record)", exportWatch, "< 15",
             std::to_string(exported.exported) + " records, progress shown " + std::to_string(here.ui.progressShown) +
                 "x");
 
-        Stopwatch createWatch;
+        const Timing createWatch;
         const bool created = CreateLibrary(here.context, "Bench");
-        Row("Create Library from the full library", createWatch.Seconds(), "< 0.5",
+        Row("Create Library from the full library", createWatch, "< 0.5",
             std::string(created ? "made" : "refused: " + here.ui.last) + ", source " +
                 std::to_string(FileBytes(here.values.libraryTemplatePath) >> 20) + " MB, new " +
                 std::to_string(FileBytes(ours + "/BenchdLibrary.abs") >> 10) + " KB");
@@ -161,17 +174,17 @@ int RunLibraryBenchmark(int argc, char** argv) {
     {
         Installation there(other);
         ChooseImportFromBrowser(there.context, ours + "/LedgroDLIBRARY.abs");
-        Stopwatch importWatch;
+        const Timing importWatch;
         const ImportResult imported = ImportAll(there.context);
-        Row("import All into another installation", importWatch.Seconds(), "< 15",
+        Row("import All into another installation", importWatch, "< 15",
             std::to_string(imported.imported) + " records");
     }
     {
         Installation here(ours);
         FillOtherDictionary(other + "/ExDict.abs", emails, words, here.data);
-        Stopwatch mergeWatch;
+        const Timing mergeWatch;
         const std::optional<int> added = MergeDictionary(here.context, other + "/ExDict.abs");
-        Row("dictionary merge", mergeWatch.Seconds(), "< 1",
+        Row("dictionary merge", mergeWatch, "< 1",
             std::to_string(emails) + " e-mails, " + std::to_string(words) + " words offered; " +
                 std::to_string(added.value_or(-1)) + " e-mails and " +
                 std::to_string(here.data.WordTAB.RecordCount() - words / 2) + " words added");
