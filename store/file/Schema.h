@@ -74,8 +74,8 @@ StorageType StorageTypeOf(FieldType type);
 // "STRING", "DATE", "LOGICAL", "MEMO", "INTEGER", "AUTOINC", ...
 const char* FieldTypeName(FieldType type);
 std::optional<FieldType> FieldTypeFromName(const std::string& name);  // any letter case
-// Bytes the field takes in a stored record (Part of the record layout: strings size + 1, ...).
-uint32_t StorageWidth(StorageType storage, uint32_t size);
+// Bytes a field of the type and size takes in a stored record (strings size + 1, ...).
+uint32_t FieldWidth(FieldType type, uint32_t size);
 bool IsBlobStorage(StorageType storage);
 
 struct FieldDef {
@@ -97,7 +97,7 @@ struct FieldDef {
     Value defaultValue;
 
     StorageType Storage() const { return StorageTypeOf(type); }
-    uint32_t Width() const { return StorageWidth(Storage(), size); }
+    uint32_t Width() const { return FieldWidth(type, size); }
 };
 
 struct IndexColumn {
