@@ -75,63 +75,20 @@ IndexKey::IndexKey(const RecordFormat& format, const IndexDef& index) : m_format
         if (field < 0)
             throw EABSException(native::kFieldNotFound, Format("Field '%s' not found", col.fieldName.c_str()));
         const FieldDef& def = format.Field(static_cast<size_t>(field));
-        if (format.IsBlob(static_cast<size_t>(field)))
+        const FieldTypeFacts& facts = FieldTypeFactsOf(def.type);
+        if (facts.key == KeyEncoding::kNone)
             throw EABSException(native::kInvalidFieldValue, Format("Cannot index blob field '%s'", def.name.c_str()));
         Column c;
         c.field = field;
+        c.key = facts.key;
         c.offset = offset;
         c.fieldWidth = def.Width();
         c.descending = col.descending;
         c.caseInsensitive = col.caseInsensitive;
-        switch (def.Storage()) {
-            case StorageType::kFixedString:
-            case StorageType::kString:
-            case StorageType::kFixedWideString:
-            case StorageType::kWideString: {
-                bool wide = def.Storage() == StorageType::kFixedWideString || def.Storage() == StorageType::kWideString;
-                c.kind = wide ? Kind::kWideText : Kind::kText;
-                c.cuts = def.size > col.maxIndexedSize;
-                c.chars = c.cuts ? col.maxIndexedSize : def.size;
-                c.valueWidth = (c.chars + 1) * (wide ? 2 : 1) + (c.cuts ? 1 : 0);
-                break;
-            }
-            case StorageType::kInt8:
-            case StorageType::kInt16:
-            case StorageType::kInt32:
-            case StorageType::kInt64:
-            case StorageType::kDate:
-            case StorageType::kTime:
-            case StorageType::kCurrency:
-                c.kind = Kind::kSigned;
-                break;
-            case StorageType::kUInt8:
-            case StorageType::kUInt16:
-            case StorageType::kUInt32:
-                c.kind = Kind::kUnsigned;
-                break;
-            case StorageType::kSingle:
-                c.kind = Kind::kSingle;
-                break;
-            case StorageType::kDouble:
-                c.kind = Kind::kDouble;
-                break;
-            case StorageType::kExtended:
-                c.kind = Kind::kExtended;
-                break;
-            case StorageType::kDateTime:
-                c.kind = Kind::kDateTime;
-                break;
-            case StorageType::kBoolean:
-                c.kind = Kind::kBoolean;
-                break;
-            case StorageType::kBytes:
-                c.kind = Kind::kBytes;
-                break;
-            case StorageType::kVarBytes:
-                c.kind = Kind::kVarBytes;
-                break;
-            default:
-                break;
+        if (facts.key == KeyEncoding::kText || facts.key == KeyEncoding::kWideText) {
+            c.cuts = def.size > col.maxIndexedSize;
+            c.chars = c.cuts ? col.maxIndexedSize : def.size;
+            c.valueWidth = (c.chars + 1) * facts.unitWidth + (c.cuts ? 1 : 0);
         }
         if (c.valueWidth == 0) c.valueWidth = c.fieldWidth;
         m_anyCuts = m_anyCuts || c.cuts;
@@ -155,12 +112,12 @@ void IndexKey::Build(const uint8_t* stored, uint8_t* out, size_t columnLimit) co
             continue;
         }
         const uint8_t* f = stored + m_format.Offset(static_cast<size_t>(c.field));
-        switch (c.kind) {
-            case Kind::kText:
+        switch (c.key) {
+            case KeyEncoding::kText:
                 std::memcpy(o + 1, f, c.chars);  // the field is zero-padded, so the rest is zeros
                 if (c.cuts) o[c.valueWidth] = f[c.chars] != 0;
                 break;
-            case Kind::kWideText:
+            case KeyEncoding::kWideText:
                 std::memcpy(o + 1, f, 2 * c.chars);
                 if (c.cuts) o[c.valueWidth] = LoadLE<uint16_t>(f + 2 * c.chars) != 0;
                 break;
@@ -180,52 +137,54 @@ void IndexKey::MarkAbsentFrom(uint8_t* key, size_t column) const {
 }
 
 int IndexKey::CompareValues(const Column& c, const uint8_t* a, const uint8_t* b) const {
-    switch (c.kind) {
-        case Kind::kText: {
+    switch (c.key) {
+        case KeyEncoding::kText: {
             int r = CompareText(TextAt(a, c.chars), TextAt(b, c.chars), c.caseInsensitive);
             // Equal stored characters: a value that was not cut comes before one that was.
             if (r == 0 && c.cuts) r = Sign(a[c.valueWidth - 1], b[c.valueWidth - 1]);
             return r;
         }
-        case Kind::kWideText: {
+        case KeyEncoding::kWideText: {
             thread_local std::string bufferA, bufferB;
             int r = CompareText(WideTextAt(a, c.chars, bufferA), WideTextAt(b, c.chars, bufferB), c.caseInsensitive);
             if (r == 0 && c.cuts) r = Sign(a[c.valueWidth - 1], b[c.valueWidth - 1]);
             return r;
         }
-        case Kind::kSigned:
+        case KeyEncoding::kSigned:
             return Sign(LoadSigned(a, c.fieldWidth), LoadSigned(b, c.fieldWidth));
-        case Kind::kUnsigned: {
+        case KeyEncoding::kUnsigned: {
             uint64_t x = 0, y = 0;
             std::memcpy(&x, a, c.fieldWidth);
             std::memcpy(&y, b, c.fieldWidth);
             return Sign(x, y);
         }
-        case Kind::kSingle:
+        case KeyEncoding::kSingle:
             return Sign(LoadLE<float>(a), LoadLE<float>(b));
-        case Kind::kDouble:
+        case KeyEncoding::kDouble:
             return Sign(LoadLE<double>(a), LoadLE<double>(b));
-        case Kind::kExtended: {
+        case KeyEncoding::kExtended: {
             long double x = 0, y = 0;
             std::memcpy(&x, a, 10);
             std::memcpy(&y, b, 10);
             return Sign(x, y);
         }
-        case Kind::kDateTime: {
+        case KeyEncoding::kDateTime: {
             int r = Sign(LoadLE<int32_t>(a), LoadLE<int32_t>(b));
             return r ? r : Sign(LoadLE<int32_t>(a + 4), LoadLE<int32_t>(b + 4));
         }
-        case Kind::kBoolean:
+        case KeyEncoding::kBoolean:
             return Sign(LoadLE<uint16_t>(a) != 0, LoadLE<uint16_t>(b) != 0);
-        case Kind::kBytes: {
+        case KeyEncoding::kBytes: {
             int r = std::memcmp(a, b, c.fieldWidth - 1);
             return r < 0 ? -1 : (r > 0 ? 1 : 0);
         }
-        case Kind::kVarBytes: {
+        case KeyEncoding::kVarBytes: {
             uint16_t la = LoadLE<uint16_t>(a), lb = LoadLE<uint16_t>(b);
             int r = std::memcmp(a + 2, b + 2, std::min(la, lb));
             return r ? (r < 0 ? -1 : 1) : Sign(la, lb);
         }
+        case KeyEncoding::kNone:
+            break;
     }
     return 0;
 }
@@ -264,11 +223,11 @@ std::string_view IndexKey::ColumnBytes(const uint8_t* key, size_t column) const 
 }
 
 bool IndexKey::BytesTellValues(size_t column) const {
-    switch (m_columns[column].kind) {
-        case Kind::kText:
-        case Kind::kSigned:
-        case Kind::kUnsigned:
-        case Kind::kBoolean:
+    switch (m_columns[column].key) {
+        case KeyEncoding::kText:
+        case KeyEncoding::kSigned:
+        case KeyEncoding::kUnsigned:
+        case KeyEncoding::kBoolean:
             return true;
         default:
             return false;
@@ -286,7 +245,7 @@ bool IndexKey::ColumnValue(const uint8_t* key, size_t column, Value& value, std:
     // decoded from a record that holds just them, the value is the record's own.
     const size_t field = static_cast<size_t>(c.field);
     scratch.assign(m_format.Width(), 0);
-    const uint32_t kept = c.kind == Kind::kText ? c.chars : c.fieldWidth;
+    const uint32_t kept = c.key == KeyEncoding::kText ? c.chars : c.fieldWidth;
     std::memcpy(scratch.data() + m_format.Offset(field), key + c.offset + 1, kept);
     value = m_format.DecodeField(scratch.data(), field);
     return true;

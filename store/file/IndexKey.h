@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "store/file/BTree.h"
+#include "store/file/FieldTypeFacts.h"
 #include "store/file/RecordFormat.h"
 #include "store/file/Schema.h"
 #include "store/file/Store.h"
@@ -80,22 +81,9 @@ public:
     BTreeComparator Comparator() const;
 
 private:
-    enum class Kind : uint8_t {
-        kText,
-        kWideText,
-        kSigned,
-        kUnsigned,
-        kSingle,
-        kDouble,
-        kExtended,
-        kDateTime,
-        kBoolean,
-        kBytes,
-        kVarBytes
-    };
     struct Column {
         int field = 0;
-        Kind kind = Kind::kText;
+        KeyEncoding key = KeyEncoding::kText;
         uint32_t offset = 0;      // of the null byte within the key
         uint32_t valueWidth = 0;  // bytes after the null byte
         uint32_t chars = 0;       // characters kept (strings)

@@ -1,6 +1,5 @@
 #include "store/file/RecordFormat.h"
 
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include "store/common/Bytes.h"
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
+#include "store/file/FieldTypeFacts.h"
 #include "store/platform/Windows1252.h"
 
 namespace quorvane {
@@ -17,66 +17,6 @@ namespace quorvane {
 namespace {
 
 constexpr int64_t kMsPerDay = 86400000;
-
-// How a storage type holds its value; the codec and the normaliser switch on this.
-enum class Codec {
-    kText,
-    kWideText,
-    kSigned,
-    kUnsigned,
-    kSingle,
-    kDouble,
-    kExtended,
-    kCurrency,
-    kDate,
-    kTime,
-    kDateTime,
-    kBoolean,
-    kBytes,
-    kVarBytes,
-    kMemo,
-    kBlob
-};
-
-struct CodecRow {
-    StorageType storage;
-    Codec codec;
-    int64_t min;  // integer range of kSigned / kUnsigned
-    int64_t max;
-};
-
-constexpr std::array<CodecRow, 24> kCodecTable{{
-    {StorageType::kFixedString, Codec::kText, 0, 0},
-    {StorageType::kFixedWideString, Codec::kWideText, 0, 0},
-    {StorageType::kString, Codec::kText, 0, 0},
-    {StorageType::kWideString, Codec::kWideText, 0, 0},
-    {StorageType::kInt8, Codec::kSigned, INT8_MIN, INT8_MAX},
-    {StorageType::kInt16, Codec::kSigned, INT16_MIN, INT16_MAX},
-    {StorageType::kInt32, Codec::kSigned, INT32_MIN, INT32_MAX},
-    {StorageType::kInt64, Codec::kSigned, INT64_MIN, INT64_MAX},
-    {StorageType::kUInt8, Codec::kUnsigned, 0, UINT8_MAX},
-    {StorageType::kUInt16, Codec::kUnsigned, 0, UINT16_MAX},
-    {StorageType::kUInt32, Codec::kUnsigned, 0, UINT32_MAX},
-    {StorageType::kSingle, Codec::kSingle, 0, 0},
-    {StorageType::kDouble, Codec::kDouble, 0, 0},
-    {StorageType::kExtended, Codec::kExtended, 0, 0},
-    {StorageType::kDate, Codec::kDate, 0, 0},
-    {StorageType::kTime, Codec::kTime, 0, 0},
-    {StorageType::kDateTime, Codec::kDateTime, 0, 0},
-    {StorageType::kBlob, Codec::kBlob, 0, 0},
-    {StorageType::kMemo, Codec::kMemo, 0, 0},
-    {StorageType::kWideMemo, Codec::kMemo, 0, 0},
-    {StorageType::kBoolean, Codec::kBoolean, 0, 0},
-    {StorageType::kCurrency, Codec::kCurrency, 0, 0},
-    {StorageType::kBytes, Codec::kBytes, 0, 0},
-    {StorageType::kVarBytes, Codec::kVarBytes, 0, 0},
-}};
-
-const CodecRow& RowOf(StorageType storage) {
-    for (const auto& row : kCodecTable)
-        if (row.storage == storage) return row;
-    return kCodecTable[2];
-}
 
 [[noreturn]] void ThrowInvalid(const FieldDef& field) {
     throw EABSException(native::kInvalidFieldValue, Format("Invalid value for field '%s'", field.name.c_str()));
@@ -168,50 +108,50 @@ int32_t CheckedInt32(const FieldDef& field, int64_t v) {
 
 Value NormalizeValue(const FieldDef& field, const Value& value) {
     if (value.IsNull()) return Value::Null();
-    const CodecRow& row = RowOf(field.Storage());
+    const FieldTypeFacts& facts = FieldTypeFactsOf(field.type);
     std::string scratch;
-    switch (row.codec) {
-        case Codec::kText:
-        case Codec::kWideText:
+    switch (facts.codec) {
+        case FieldCodec::kText:
+        case FieldCodec::kWideText:
             return CutText(AsText(field, value, scratch), field.size);
-        case Codec::kMemo: {
+        case FieldCodec::kMemo: {
             const std::string& s = AsText(field, value, scratch);
             return s.empty() ? Value::Null() : Value::String(s);
         }
-        case Codec::kBlob: {
+        case FieldCodec::kBlob: {
             const std::string& s = AsText(field, value, scratch);
             return s.empty() ? Value::Null() : Value::Bytes(s);
         }
-        case Codec::kBytes: {
+        case FieldCodec::kBytes: {
             const std::string& s = AsText(field, value, scratch);
             if (s.empty()) return Value::Null();
             std::string padded = s.substr(0, field.size);
             padded.resize(field.size, '\0');
             return Value::Bytes(std::move(padded));
         }
-        case Codec::kVarBytes: {
+        case FieldCodec::kVarBytes: {
             const std::string& s = AsText(field, value, scratch);
             size_t room = field.size > 0 ? std::min<size_t>(field.size - 1, UINT16_MAX) : 0;
             if (s.empty() || room == 0) return Value::Null();
             return Value::Bytes(s.substr(0, room));
         }
-        case Codec::kSigned:
-        case Codec::kUnsigned: {
+        case FieldCodec::kSigned:
+        case FieldCodec::kUnsigned: {
             int64_t v = AsInteger(field, value);
-            if (v < row.min || v > row.max) ThrowInvalid(field);
+            if (v < facts.range.min || v > facts.range.max) ThrowInvalid(field);
             return Value::Integer(v);
         }
-        case Codec::kSingle:
+        case FieldCodec::kSingle:
             return Value::Float(static_cast<double>(static_cast<float>(AsFloat(field, value))));
-        case Codec::kDouble:
-        case Codec::kExtended:
+        case FieldCodec::kDouble:
+        case FieldCodec::kExtended:
             return Value::Float(AsFloat(field, value));
-        case Codec::kCurrency: {
+        case FieldCodec::kCurrency: {
             double v = AsFloat(field, value) * 10000.0;
             if (!std::isfinite(v) || std::fabs(v) >= 9.2e18) ThrowInvalid(field);
             return Value::Float(static_cast<double>(std::llround(v)) / 10000.0);
         }
-        case Codec::kDate:
+        case FieldCodec::kDate:
             switch (value.kind) {
                 case Value::Kind::kDate:
                 case Value::Kind::kInteger:
@@ -221,7 +161,7 @@ Value NormalizeValue(const FieldDef& field, const Value& value) {
                 default:
                     ThrowInvalid(field);
             }
-        case Codec::kTime:
+        case FieldCodec::kTime:
             switch (value.kind) {
                 case Value::Kind::kTime:
                 case Value::Kind::kInteger:
@@ -231,7 +171,7 @@ Value NormalizeValue(const FieldDef& field, const Value& value) {
                 default:
                     ThrowInvalid(field);
             }
-        case Codec::kDateTime:
+        case FieldCodec::kDateTime:
             switch (value.kind) {
                 case Value::Kind::kDateTime:
                 case Value::Kind::kInteger:
@@ -242,7 +182,7 @@ Value NormalizeValue(const FieldDef& field, const Value& value) {
                 default:
                     ThrowInvalid(field);
             }
-        case Codec::kBoolean:
+        case FieldCodec::kBoolean:
             if (value.kind != Value::Kind::kBoolean && value.kind != Value::Kind::kInteger) ThrowInvalid(field);
             return Value::Boolean(value.i != 0);
     }
@@ -253,8 +193,10 @@ RecordFormat::RecordFormat(const std::vector<FieldDef>& fields) : m_fields(field
     m_bitmapSize = static_cast<uint32_t>((fields.size() + 7) / 8);
     uint32_t offset = m_bitmapSize;
     for (const auto& field : m_fields) {
+        const FieldTypeFacts& facts = FieldTypeFactsOf(field.type);
         m_offsets.push_back(offset);
-        m_isBlob.push_back(IsBlobStorage(field.Storage()));
+        m_codecs.push_back(facts.codec);
+        m_isBlob.push_back(facts.Blob());
         offset += field.Width();
     }
     m_width = offset;
@@ -293,54 +235,54 @@ void RecordFormat::Encode(const Record& record, uint8_t* out) const {
         }
         const FieldDef& field = m_fields[i];
         uint8_t* p = out + m_offsets[i];
-        switch (RowOf(field.Storage()).codec) {
-            case Codec::kText:
+        switch (m_codecs[i]) {
+            case FieldCodec::kText:
                 std::memcpy(p, v.s.data(), std::min<size_t>(v.s.size(), field.size));
                 break;
-            case Codec::kWideText:
+            case FieldCodec::kWideText:
                 for (size_t c = 0; c < v.s.size() && c < field.size; ++c)
                     StoreLE<uint16_t>(p + 2 * c, Windows1252ToUnicode(static_cast<unsigned char>(v.s[c])));
                 break;
-            case Codec::kSigned:
-            case Codec::kUnsigned:
+            case FieldCodec::kSigned:
+            case FieldCodec::kUnsigned:
                 std::memcpy(p, &v.i, field.Width());  // little-endian: the low bytes come first
                 break;
-            case Codec::kSingle:
+            case FieldCodec::kSingle:
                 StoreLE<float>(p, static_cast<float>(v.f));
                 break;
-            case Codec::kDouble:
+            case FieldCodec::kDouble:
                 StoreLE<double>(p, v.f);
                 break;
-            case Codec::kExtended: {
+            case FieldCodec::kExtended: {
                 long double x = v.f;
                 std::memcpy(p, &x, 10);
                 break;
             }
-            case Codec::kCurrency:
+            case FieldCodec::kCurrency:
                 StoreLE<int64_t>(p, std::llround(v.f * 10000.0));
                 break;
-            case Codec::kDate:
-            case Codec::kTime:
+            case FieldCodec::kDate:
+            case FieldCodec::kTime:
                 StoreLE<int32_t>(p, static_cast<int32_t>(v.i));
                 break;
-            case Codec::kDateTime: {
+            case FieldCodec::kDateTime: {
                 int64_t day = FloorDiv(v.i, kMsPerDay);
                 StoreLE<int32_t>(p, static_cast<int32_t>(day));
                 StoreLE<int32_t>(p + 4, static_cast<int32_t>(v.i - day * kMsPerDay));
                 break;
             }
-            case Codec::kBoolean:
+            case FieldCodec::kBoolean:
                 StoreLE<uint16_t>(p, v.i ? 1 : 0);
                 break;
-            case Codec::kBytes:
+            case FieldCodec::kBytes:
                 std::memcpy(p, v.s.data(), std::min<size_t>(v.s.size(), field.size));
                 break;
-            case Codec::kVarBytes:
+            case FieldCodec::kVarBytes:
                 StoreLE<uint16_t>(p, static_cast<uint16_t>(v.s.size()));
                 std::memcpy(p + 2, v.s.data(), v.s.size());
                 break;
-            case Codec::kMemo:
-            case Codec::kBlob:
+            case FieldCodec::kMemo:
+            case FieldCodec::kBlob:
                 break;
         }
     }
@@ -363,13 +305,13 @@ Value RecordFormat::DecodeField(const uint8_t* stored, size_t i) const {
     if (IsNull(stored, i) || m_isBlob[i]) return Value::Null();
     const FieldDef& field = m_fields[i];
     const uint8_t* p = stored + m_offsets[i];
-    switch (RowOf(field.Storage()).codec) {
-        case Codec::kText: {
+    switch (m_codecs[i]) {
+        case FieldCodec::kText: {
             const void* zero = std::memchr(p, 0, field.size);
             size_t n = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - p) : field.size;
             return Value::String(std::string(reinterpret_cast<const char*>(p), n));
         }
-        case Codec::kWideText: {
+        case FieldCodec::kWideText: {
             std::string s;
             for (size_t c = 0; c < field.size; ++c) {
                 uint16_t unit = LoadLE<uint16_t>(p + 2 * c);
@@ -379,7 +321,7 @@ Value RecordFormat::DecodeField(const uint8_t* stored, size_t i) const {
             }
             return Value::String(std::move(s));
         }
-        case Codec::kSigned: {
+        case FieldCodec::kSigned: {
             uint32_t w = field.Width();
             int64_t v = 0;
             std::memcpy(&v, p, w);
@@ -389,38 +331,38 @@ Value RecordFormat::DecodeField(const uint8_t* stored, size_t i) const {
             }
             return Value::Integer(v);
         }
-        case Codec::kUnsigned: {
+        case FieldCodec::kUnsigned: {
             uint64_t v = 0;
             std::memcpy(&v, p, field.Width());
             return Value::Integer(static_cast<int64_t>(v));
         }
-        case Codec::kSingle:
+        case FieldCodec::kSingle:
             return Value::Float(LoadLE<float>(p));
-        case Codec::kDouble:
+        case FieldCodec::kDouble:
             return Value::Float(LoadLE<double>(p));
-        case Codec::kExtended: {
+        case FieldCodec::kExtended: {
             long double x = 0;
             std::memcpy(&x, p, 10);
             return Value::Float(static_cast<double>(x));
         }
-        case Codec::kCurrency:
+        case FieldCodec::kCurrency:
             return Value::Float(static_cast<double>(LoadLE<int64_t>(p)) / 10000.0);
-        case Codec::kDate:
+        case FieldCodec::kDate:
             return Value::Date(LoadLE<int32_t>(p));
-        case Codec::kTime:
+        case FieldCodec::kTime:
             return Value::Time(LoadLE<int32_t>(p));
-        case Codec::kDateTime:
+        case FieldCodec::kDateTime:
             return Value::DateTime(static_cast<int64_t>(LoadLE<int32_t>(p)) * kMsPerDay + LoadLE<int32_t>(p + 4));
-        case Codec::kBoolean:
+        case FieldCodec::kBoolean:
             return Value::Boolean(LoadLE<uint16_t>(p) != 0);
-        case Codec::kBytes:
+        case FieldCodec::kBytes:
             return Value::Bytes(std::string(reinterpret_cast<const char*>(p), field.size));
-        case Codec::kVarBytes: {
+        case FieldCodec::kVarBytes: {
             size_t n = std::min<size_t>(LoadLE<uint16_t>(p), field.size > 0 ? field.size - 1 : 0);
             return Value::Bytes(std::string(reinterpret_cast<const char*>(p + 2), n));
         }
-        case Codec::kMemo:
-        case Codec::kBlob:
+        case FieldCodec::kMemo:
+        case FieldCodec::kBlob:
             break;
     }
     return Value::Null();

@@ -7,7 +7,8 @@
 // x87 form; dates as int32 day numbers; times as int32 milliseconds; date-times as int32 day number
 // then int32 milliseconds; booleans 16-bit (1 or 0); currency as int64 ten-thousandths; bytes
 // zero-padded to the size; variable bytes as a 16-bit length and the bytes; blob and memo fields as
-// a 6-byte reference (page number, blob number) written by the blob store.
+// a 6-byte reference (page number, blob number) written by the blob store. Each type's codec, width
+// and range are in its row of FieldTypeFacts.h.
 //
 // NormalizeValue gives the value exactly as it will read back: strings cut at a zero byte and to
 // the field size, an empty string (or empty memo/blob) null, numbers converted to the field's kind.
@@ -18,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "store/file/FieldTypeFacts.h"
 #include "store/file/Schema.h"
 
 namespace quorvane {
@@ -66,6 +68,7 @@ private:
 
     std::vector<FieldDef> m_fields;
     std::vector<uint32_t> m_offsets;
+    std::vector<FieldCodec> m_codecs;  // of each field's type
     std::vector<bool> m_isBlob;
     uint32_t m_bitmapSize = 0;
     uint32_t m_width = 0;
