@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
@@ -53,30 +52,12 @@ bool ParseBoolean(const std::string& text) {
     ConvertError("'" + text + "' is not a valid boolean value");
 }
 
-struct IntegerRange {
-    TFieldType type;
-    int64_t low;
-    int64_t high;
-};
-
-constexpr IntegerRange kIntegerRanges[] = {
-    {ftShortint, -128, 127},
-    {ftSmallint, -32768, 32767},
-    {ftInteger, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()},
-    {ftAutoInc, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()},
-    {ftByte, 0, 255},
-    {ftWord, 0, 65535},
-    {ftLongWord, 0, std::numeric_limits<uint32_t>::max()},
-    {ftLargeint, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()},
-};
-
 int64_t CheckRange(int64_t v, TFieldType type, const std::string& fieldName) {
-    for (const IntegerRange& r : kIntegerRanges) {
-        if (r.type == type && (v < r.low || v > r.high)) {
-            ConvertError(Format("%lld is not a valid value for field '%s'. The allowed range is %lld to %lld",
-                                static_cast<long long>(v), fieldName.c_str(), static_cast<long long>(r.low),
-                                static_cast<long long>(r.high)));
-        }
+    const FieldTypeFacts* facts = FindFieldTypeFacts(type);
+    if (facts != nullptr && facts->kind == Value::Kind::kInteger && (v < facts->range.min || v > facts->range.max)) {
+        ConvertError(Format("%lld is not a valid value for field '%s'. The allowed range is %lld to %lld",
+                            static_cast<long long>(v), fieldName.c_str(), static_cast<long long>(facts->range.min),
+                            static_cast<long long>(facts->range.max)));
     }
     return v;
 }

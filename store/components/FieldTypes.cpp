@@ -1,85 +1,67 @@
 #include "store/components/FieldTypes.h"
 
-#include <iterator>
-
 #include "store/common/Errors.h"
 
 namespace quorvane {
 
 namespace {
 
-struct TypeRow {
+struct TypePair {
     TFieldType framework;
     FieldType engine;
-    Value::Kind kind;
-    bool blob;
-    bool sized;
 };
 
-constexpr TypeRow kTypes[] = {
-    {ftString, FieldType::kString, Value::Kind::kString, false, true},
-    {ftFixedChar, FieldType::kFixedChar, Value::Kind::kString, false, true},
-    {ftWideString, FieldType::kWideString, Value::Kind::kString, false, true},
-    {ftShortint, FieldType::kShortInt, Value::Kind::kInteger, false, false},
-    {ftSmallint, FieldType::kSmallInt, Value::Kind::kInteger, false, false},
-    {ftInteger, FieldType::kInteger, Value::Kind::kInteger, false, false},
-    {ftLargeint, FieldType::kLargeInt, Value::Kind::kInteger, false, false},
-    {ftByte, FieldType::kByte, Value::Kind::kInteger, false, false},
-    {ftWord, FieldType::kWord, Value::Kind::kInteger, false, false},
-    {ftLongWord, FieldType::kCardinal, Value::Kind::kInteger, false, false},
-    {ftAutoInc, FieldType::kAutoInc, Value::Kind::kInteger, false, false},
-    {ftFloat, FieldType::kFloat, Value::Kind::kFloat, false, false},
-    {ftCurrency, FieldType::kCurrency, Value::Kind::kFloat, false, false},
-    {ftDate, FieldType::kDate, Value::Kind::kDate, false, false},
-    {ftTime, FieldType::kTime, Value::Kind::kTime, false, false},
-    {ftDateTime, FieldType::kDateTime, Value::Kind::kDateTime, false, false},
-    {ftTimeStamp, FieldType::kTimestamp, Value::Kind::kDateTime, false, false},
-    {ftBoolean, FieldType::kBoolean, Value::Kind::kBoolean, false, false},
-    {ftBytes, FieldType::kBytes, Value::Kind::kBytes, false, true},
-    {ftVarBytes, FieldType::kVarBytes, Value::Kind::kBytes, false, true},
-    {ftBlob, FieldType::kBlob, Value::Kind::kBytes, true, false},
-    {ftGraphic, FieldType::kGraphic, Value::Kind::kBytes, true, false},
-    {ftMemo, FieldType::kMemo, Value::Kind::kString, true, false},
-    {ftFmtMemo, FieldType::kFormattedMemo, Value::Kind::kString, true, false},
-    {ftWideMemo, FieldType::kWideMemo, Value::Kind::kString, true, false},
-    {ftGuid, FieldType::kGuid, Value::Kind::kString, false, true},
+constexpr TypePair kPairs[] = {
+    {ftString, FieldType::kString},     {ftFixedChar, FieldType::kFixedChar}, {ftWideString, FieldType::kWideString},
+    {ftShortint, FieldType::kShortInt}, {ftSmallint, FieldType::kSmallInt},   {ftInteger, FieldType::kInteger},
+    {ftLargeint, FieldType::kLargeInt}, {ftByte, FieldType::kByte},           {ftWord, FieldType::kWord},
+    {ftLongWord, FieldType::kCardinal}, {ftAutoInc, FieldType::kAutoInc},     {ftFloat, FieldType::kFloat},
+    {ftCurrency, FieldType::kCurrency}, {ftDate, FieldType::kDate},           {ftTime, FieldType::kTime},
+    {ftDateTime, FieldType::kDateTime}, {ftTimeStamp, FieldType::kTimestamp}, {ftBoolean, FieldType::kBoolean},
+    {ftBytes, FieldType::kBytes},       {ftVarBytes, FieldType::kVarBytes},   {ftBlob, FieldType::kBlob},
+    {ftGraphic, FieldType::kGraphic},   {ftMemo, FieldType::kMemo},           {ftFmtMemo, FieldType::kFormattedMemo},
+    {ftWideMemo, FieldType::kWideMemo}, {ftGuid, FieldType::kGuid},
 };
 
-const TypeRow* RowOf(TFieldType type) {
-    for (const TypeRow& row : kTypes) {
-        if (row.framework == type) return &row;
+constexpr bool SameCodes() {
+    for (const TypePair& pair : kPairs) {
+        if (static_cast<int>(pair.framework) != static_cast<int>(pair.engine)) return false;
     }
-    return nullptr;
+    return sizeof kPairs / sizeof kPairs[0] == ftGuid;
 }
+static_assert(SameCodes(), "each framework type carries its engine type's code, so that one is a cast of the other");
 
 }  // namespace
 
+const FieldTypeFacts* FindFieldTypeFacts(TFieldType type) {
+    if (type < ftString || type > ftGuid) return nullptr;
+    return FindFieldTypeFacts(static_cast<FieldType>(type));
+}
+
 FieldType FieldTypeOf(TFieldType type) {
-    const TypeRow* row = RowOf(type);
-    if (row == nullptr) throw EABSException(native::kInvalidFieldValue, "Field type is unknown");
-    return row->engine;
+    const FieldTypeFacts* facts = FindFieldTypeFacts(type);
+    if (facts == nullptr) throw EABSException(native::kInvalidFieldValue, "Field type is unknown");
+    return facts->type;
 }
 
 TFieldType FrameworkTypeOf(FieldType type) {
-    for (const TypeRow& row : kTypes) {
-        if (row.engine == type) return row.framework;
-    }
-    return ftUnknown;
+    const FieldTypeFacts* facts = FindFieldTypeFacts(type);
+    return facts == nullptr ? ftUnknown : static_cast<TFieldType>(facts->type);
 }
 
 Value::Kind ValueKindOf(TFieldType type) {
-    const TypeRow* row = RowOf(type);
-    return row == nullptr ? Value::Kind::kNull : row->kind;
+    const FieldTypeFacts* facts = FindFieldTypeFacts(type);
+    return facts == nullptr ? Value::Kind::kNull : facts->kind;
 }
 
 bool IsBlobType(TFieldType type) {
-    const TypeRow* row = RowOf(type);
-    return row != nullptr && row->blob;
+    const FieldTypeFacts* facts = FindFieldTypeFacts(type);
+    return facts != nullptr && facts->Blob();
 }
 
 bool IsSizedType(TFieldType type) {
-    const TypeRow* row = RowOf(type);
-    return row != nullptr && row->sized;
+    const FieldTypeFacts* facts = FindFieldTypeFacts(type);
+    return facts != nullptr && facts->Sized();
 }
 
 }  // namespace quorvane

@@ -1,8 +1,9 @@
-// The framework's field types and how they map onto the engine's declared field types (one to one)
-// and onto the kinds of Value a field of that type holds.
+// The framework's field types and how they map onto the engine's declared field types (one to one,
+// code for code); what a field of each type holds is in the engine's table of per-type facts.
 #pragma once
 
 #include "store/common/Value.h"
+#include "store/file/FieldTypeFacts.h"
 #include "store/file/Schema.h"
 
 namespace quorvane {
@@ -37,6 +38,8 @@ enum TFieldType {
     ftGuid,
 };
 
+// The facts of the engine type a framework type maps to; nullptr for ftUnknown.
+const FieldTypeFacts* FindFieldTypeFacts(TFieldType type);
 // ftUnknown maps to nothing: FieldTypeOf throws EABSException (kInvalidFieldValue) for it.
 FieldType FieldTypeOf(TFieldType type);
 TFieldType FrameworkTypeOf(FieldType type);
