@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cstdint>
-#include <limits>
 
 #include "store/common/Dates.h"
 #include "store/common/Format.h"
+#include "store/file/FieldTypeFacts.h"
 #include "store/platform/Windows1252.h"
 
 namespace hadr::cli {
@@ -20,48 +20,45 @@ namespace {
 enum class TextKind { kText, kInteger, kFloat, kDate, kTime, kDateTime, kBoolean, kBinary, kUnsupported };
 
 struct TypeRule {
-    FieldType type;
-    TextKind kind;
-    int64_t min = 0;
-    int64_t max = 0;
+    TextKind kind = TextKind::kUnsupported;
+    quorvane::IntegerRange range;  // of an integer type
+    bool sized = false;            // a text longer than the field's size does not fit
 };
 
-constexpr int64_t kInt64Min = std::numeric_limits<int64_t>::min();
-constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
-
-// How each engine type is written as text; integer types carry the range their storage holds.
-constexpr TypeRule kRules[] = {
-    {FieldType::kString, TextKind::kText},
-    {FieldType::kFixedChar, TextKind::kText},
-    {FieldType::kMemo, TextKind::kText},
-    {FieldType::kFormattedMemo, TextKind::kText},
-    {FieldType::kGuid, TextKind::kText},
-    {FieldType::kShortInt, TextKind::kInteger, -128, 127},
-    {FieldType::kSmallInt, TextKind::kInteger, -32768, 32767},
-    {FieldType::kInteger, TextKind::kInteger, INT32_MIN, INT32_MAX},
-    {FieldType::kAutoInc, TextKind::kInteger, INT32_MIN, INT32_MAX},
-    {FieldType::kLargeInt, TextKind::kInteger, kInt64Min, kInt64Max},
-    {FieldType::kByte, TextKind::kInteger, 0, 255},
-    {FieldType::kWord, TextKind::kInteger, 0, 65535},
-    {FieldType::kCardinal, TextKind::kInteger, 0, UINT32_MAX},
-    {FieldType::kFloat, TextKind::kFloat},
-    {FieldType::kCurrency, TextKind::kFloat},
-    {FieldType::kDate, TextKind::kDate},
-    {FieldType::kTime, TextKind::kTime},
-    {FieldType::kDateTime, TextKind::kDateTime},
-    {FieldType::kTimestamp, TextKind::kDateTime},
-    {FieldType::kBoolean, TextKind::kBoolean},
-    {FieldType::kBytes, TextKind::kBinary},
-    {FieldType::kVarBytes, TextKind::kBinary},
-    {FieldType::kBlob, TextKind::kBinary},
-    {FieldType::kGraphic, TextKind::kBinary},
-};
-
+// How a value of the type is written as text, from what the type holds. Wide texts have none here.
 TypeRule RuleOf(FieldType type) {
-    for (const TypeRule& rule : kRules) {
-        if (rule.type == type) return rule;
+    const quorvane::FieldTypeFacts* facts = quorvane::FindFieldTypeFacts(type);
+    if (facts == nullptr || facts->Wide()) return {};
+    TypeRule rule{TextKind::kUnsupported, facts->range, facts->Sized()};
+    switch (facts->kind) {
+        case Value::Kind::kString:
+            rule.kind = TextKind::kText;
+            break;
+        case Value::Kind::kInteger:
+            rule.kind = TextKind::kInteger;
+            break;
+        case Value::Kind::kFloat:
+            rule.kind = TextKind::kFloat;
+            break;
+        case Value::Kind::kDate:
+            rule.kind = TextKind::kDate;
+            break;
+        case Value::Kind::kTime:
+            rule.kind = TextKind::kTime;
+            break;
+        case Value::Kind::kDateTime:
+            rule.kind = TextKind::kDateTime;
+            break;
+        case Value::Kind::kBoolean:
+            rule.kind = TextKind::kBoolean;
+            break;
+        case Value::Kind::kBytes:
+            rule.kind = TextKind::kBinary;
+            break;
+        case Value::Kind::kNull:
+            break;
     }
-    return {type, TextKind::kUnsupported};
+    return rule;
 }
 
 constexpr int64_t kMsPerDay = 86400000;
@@ -154,14 +151,12 @@ std::string FromHex(std::string_view text) {
     return out;
 }
 
-Value TextValue(const FieldDef& field, std::string_view text) {
+Value TextValue(const FieldDef& field, const TypeRule& rule, std::string_view text) {
     bool lossy = false;
     std::string bytes = quorvane::Utf8ToWindows1252(text, &lossy);
     if (lossy) throw FieldTextError("the text holds characters outside Windows-1252 (or is not UTF-8)");
     // Stores keep at most `size` characters; a longer text would be cut without a word.
-    const bool sized =
-        field.type == FieldType::kString || field.type == FieldType::kFixedChar || field.type == FieldType::kGuid;
-    if (sized && field.size && bytes.size() > field.size) {
+    if (rule.sized && field.size && bytes.size() > field.size) {
         throw FieldTextError(Format("the text has %zu characters; the field holds %u", bytes.size(), field.size));
     }
     return Value::String(std::move(bytes));
@@ -173,9 +168,9 @@ Value IntegerValue(const TypeRule& rule, std::string_view text) {
     if (ec != std::errc() || end != text.data() + text.size()) {
         throw FieldTextError("'" + std::string(text) + "' is not a whole number");
     }
-    if (value < rule.min || value > rule.max) {
+    if (value < rule.range.min || value > rule.range.max) {
         throw FieldTextError(Format("%lld is outside %lld..%lld", static_cast<long long>(value),
-                                    static_cast<long long>(rule.min), static_cast<long long>(rule.max)));
+                                    static_cast<long long>(rule.range.min), static_cast<long long>(rule.range.max)));
     }
     return Value::Integer(value);
 }
@@ -276,7 +271,7 @@ Value TextToValue(const FieldDef& field, std::string_view text) {
     }
     switch (rule.kind) {
         case TextKind::kText:
-            return TextValue(field, text);
+            return TextValue(field, rule, text);
         case TextKind::kInteger:
             return IntegerValue(rule, text);
         case TextKind::kFloat:
