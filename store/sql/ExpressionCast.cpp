@@ -4,12 +4,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
+#include "store/file/FieldTypeFacts.h"
 #include "store/sql/ExpressionCompare.h"
 #include "store/sql/ExpressionDates.h"
+#include "store/sql/ExpressionRow.h"
 
 namespace quorvane {
 
@@ -29,22 +30,6 @@ struct SqlTypeName {
 constexpr SqlTypeName kSqlTypeNames[] = {
     {"CHARACTER", FieldType::kString}, {"REAL", FieldType::kFloat}, {"DECIMAL", FieldType::kFloat},
     {"NUMERIC", FieldType::kFloat},    {"DEC", FieldType::kFloat},
-};
-
-struct IntegerRange {
-    FieldType type;
-    int64_t low;
-    int64_t high;
-};
-
-constexpr IntegerRange kIntegerRanges[] = {
-    {FieldType::kShortInt, -128, 127},
-    {FieldType::kSmallInt, -32768, 32767},
-    {FieldType::kInteger, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()},
-    {FieldType::kAutoInc, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()},
-    {FieldType::kByte, 0, 255},
-    {FieldType::kWord, 0, 65535},
-    {FieldType::kCardinal, 0, std::numeric_limits<uint32_t>::max()},
 };
 
 [[noreturn]] void NotValid(std::string_view text, const char* what) {
@@ -110,13 +95,12 @@ int64_t ToInteger(const Value& value) {
 }
 
 int64_t InRange(int64_t value, FieldType type) {
-    for (const IntegerRange& range : kIntegerRanges) {
-        if (range.type == type && (value < range.low || value > range.high)) {
-            throw EABSException(native::kSqlInvalidDateText,
-                                Format("%lld is not a valid value for type '%s'. The allowed range is %lld to %lld",
-                                       static_cast<long long>(value), FieldTypeName(type),
-                                       static_cast<long long>(range.low), static_cast<long long>(range.high)));
-        }
+    const FieldTypeFacts& facts = FieldTypeFactsOf(type);
+    if (facts.kind == K::kInteger && (value < facts.range.min || value > facts.range.max)) {
+        throw EABSException(native::kSqlInvalidDateText,
+                            Format("%lld is not a valid value for type '%s'. The allowed range is %lld to %lld",
+                                   static_cast<long long>(value), FieldTypeName(type),
+                                   static_cast<long long>(facts.range.min), static_cast<long long>(facts.range.max)));
     }
     return value;
 }
@@ -143,62 +127,11 @@ std::optional<FieldType> CastTypeFromName(std::string_view upperName) {
 CastTarget MakeCastTarget(FieldType type, uint32_t size) {
     CastTarget target;
     target.type = type;
-    switch (type) {
-        case FieldType::kString:
-        case FieldType::kFixedChar:
-        case FieldType::kWideString:
-        case FieldType::kBytes:
-        case FieldType::kVarBytes:
-            target.size = size;
-            break;
-        default:
-            target.size = 0;
-            break;
-    }
-    switch (type) {
-        case FieldType::kString:
-        case FieldType::kFixedChar:
-        case FieldType::kWideString:
-        case FieldType::kGuid:
-        case FieldType::kMemo:
-        case FieldType::kFormattedMemo:
-        case FieldType::kWideMemo:
-            target.result = T::kString;
-            break;
-        case FieldType::kShortInt:
-        case FieldType::kSmallInt:
-        case FieldType::kInteger:
-        case FieldType::kLargeInt:
-        case FieldType::kByte:
-        case FieldType::kWord:
-        case FieldType::kCardinal:
-        case FieldType::kAutoInc:
-            target.result = T::kInteger;
-            break;
-        case FieldType::kFloat:
-        case FieldType::kCurrency:
-            target.result = T::kFloat;
-            break;
-        case FieldType::kDate:
-            target.result = T::kDate;
-            break;
-        case FieldType::kTime:
-            target.result = T::kTime;
-            break;
-        case FieldType::kDateTime:
-        case FieldType::kTimestamp:
-            target.result = T::kDateTime;
-            break;
-        case FieldType::kBoolean:
-            target.result = T::kBoolean;
-            break;
-        case FieldType::kBytes:
-        case FieldType::kVarBytes:
-        case FieldType::kBlob:
-        case FieldType::kGraphic:
-            target.result = T::kBytes;
-            break;
-    }
+    const FieldTypeFacts* facts = FindFieldTypeFacts(type);
+    if (facts == nullptr) return target;
+    // A GUID keeps its whole text.
+    target.size = facts->Sized() && type != FieldType::kGuid ? size : 0;
+    target.result = ExpressionTypeOf(facts->kind);
     return target;
 }
 

@@ -4,6 +4,7 @@
 
 #include "store/common/Errors.h"
 #include "store/common/Format.h"
+#include "store/file/FieldTypeFacts.h"
 #include "store/sql/ExpressionSyntax.h"
 
 namespace quorvane {
@@ -53,41 +54,7 @@ const char* ExpressionTypeName(ExpressionType type) {
 }
 
 ExpressionType ExpressionTypeOf(const FieldDef& field) {
-    switch (field.Storage()) {
-        case StorageType::kFixedString:
-        case StorageType::kFixedWideString:
-        case StorageType::kString:
-        case StorageType::kWideString:
-        case StorageType::kMemo:
-        case StorageType::kWideMemo:
-            return ExpressionType::kString;
-        case StorageType::kInt8:
-        case StorageType::kInt16:
-        case StorageType::kInt32:
-        case StorageType::kInt64:
-        case StorageType::kUInt8:
-        case StorageType::kUInt16:
-        case StorageType::kUInt32:
-            return ExpressionType::kInteger;
-        case StorageType::kSingle:
-        case StorageType::kDouble:
-        case StorageType::kExtended:
-        case StorageType::kCurrency:
-            return ExpressionType::kFloat;
-        case StorageType::kDate:
-            return ExpressionType::kDate;
-        case StorageType::kTime:
-            return ExpressionType::kTime;
-        case StorageType::kDateTime:
-            return ExpressionType::kDateTime;
-        case StorageType::kBoolean:
-            return ExpressionType::kBoolean;
-        case StorageType::kBlob:
-        case StorageType::kBytes:
-        case StorageType::kVarBytes:
-            return ExpressionType::kBytes;
-    }
-    return ExpressionType::kBytes;
+    return ExpressionTypeOf(FieldTypeFactsOf(field.type).kind);
 }
 
 ExpressionType ExpressionTypeOf(Value::Kind kind) {
