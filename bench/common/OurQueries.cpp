@@ -67,10 +67,19 @@ QueryFigures RunOurQueries(const std::string& path, const std::string& password,
         figures.dateCountSeconds = Best([&] { figures.dateCount = OurFilteredCount(table, workload.dateFilter); });
         figures.searchCountSeconds =
             Best([&] { figures.searchCount = OurFilteredCount(table, workload.searchFilter); });
+        figures.referrerCountSeconds =
+            Best([&] { figures.referrerCount = OurFilteredCount(table, workload.referrerFilter); });
+        figures.sourceCountSeconds =
+            Best([&] { figures.sourceCount = OurFilteredCount(table, workload.sourceFilter); });
+        figures.typeCountSeconds = Best([&] { figures.typeCount = OurFilteredCount(table, workload.typeFilter); });
+        figures.prefixCountSeconds =
+            Best([&] { figures.prefixCount = OurFilteredCount(table, workload.prefixFilter); });
     }
     {
         quorvane::TABSQuery query;
         query.SetDatabaseName("BenchQueries");
+        query.SetSQLText(workload.sourceRows);
+        figures.sourceRowsSeconds = Best([&] { figures.sourceRows = WalkQuery(query); });
         query.SetSQLText(workload.distinctSources);
         figures.distinctSourcesSeconds = Best([&] { figures.sources = WalkQuery(query); });
         query.SetSQLText(workload.emailPairs);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "register/SampleRecords.h"
 #include "store/common/Dates.h"
 
 namespace hadr::bench {
@@ -9,7 +10,7 @@ namespace hadr::bench {
 namespace {
 
 void Row(const char* figure, double ours, double theirs) {
-    std::printf("  %-38s %12.4f %12.4f %8.2f\n", figure, ours, theirs, theirs > 0 ? ours / theirs : 0);
+    std::printf("  %-38s %12.6f %12.6f %8.2f\n", figure, ours, theirs, theirs > 0 ? ours / theirs : 0);
 }
 
 }  // namespace
@@ -23,6 +24,15 @@ QueryWorkload DefaultQueryWorkload() {
     const std::string s = "'%" + w.word + "%'";
     w.searchFilter = "ReferSub Like UPPER(" + s + ") OR Dispos Like UPPER(" + s + ") OR DEACaseAgent Like UPPER(" + s +
                      ") OR MemHold Like UPPER(" + s + ")";
+    w.referrer = hadr::SampleRecords::ReferrerName(40);
+    w.referrerFilter = "REFERRER = '" + w.referrer + "'";
+    w.source = "Customs";
+    w.sourceFilter = "Source = '" + w.source + "'";
+    w.type = "NARCINT";
+    w.typeFilter = "ASSESSED = '" + w.type + "'";
+    w.namePrefix = "Mar";
+    w.prefixFilter = "REFERRER LIKE '" + w.namePrefix + "%'";
+    w.sourceRows = "SELECT REFERRER, REFERDATE FROM Ledgra WHERE " + w.sourceFilter;
     w.distinctSources = "Select DISTINCT [Ledgra].[Source] FROM [Ledgra] ORDER BY [Ledgra].[Source]";
     w.emailPairs =
         "Select DISTINCT [Ledgra].[Referrer], [Ledgra].[ReferrerEmail] FROM [Ledgra] where [Referrer]<>'' and "
@@ -38,22 +48,33 @@ void PrintQueryComparison(const std::string& title, int records, const QueryFigu
     std::printf("  %-38s %12s %12s %8s\n", "figure (s, best of 3)", "ours", "sqlite", "ratio");
     Row("date-range filter, record count", ours.dateCountSeconds, theirs.dateCountSeconds);
     Row("search filter (LIKE, 4 fields), count", ours.searchCountSeconds, theirs.searchCountSeconds);
+    Row("Referrer = 'x' filter, record count", ours.referrerCountSeconds, theirs.referrerCountSeconds);
+    Row("Source = 'x' filter, record count", ours.sourceCountSeconds, theirs.sourceCountSeconds);
+    Row("Type = 'x' filter, record count", ours.typeCountSeconds, theirs.typeCountSeconds);
+    Row("Referrer LIKE 'x%' filter, record count", ours.prefixCountSeconds, theirs.prefixCountSeconds);
+    Row("SELECT 2 fields WHERE Source = 'x'", ours.sourceRowsSeconds, theirs.sourceRowsSeconds);
     Row("DISTINCT Source ORDER BY Source", ours.distinctSourcesSeconds, theirs.distinctSourcesSeconds);
     Row("referrer/e-mail pairs", ours.emailPairsSeconds, theirs.emailPairsSeconds);
     Row("records per type (GROUP BY, COUNT)", ours.perTypeSeconds, theirs.perTypeSeconds);
     Row("per type in the date range, with dates", ours.perTypeInRangeSeconds, theirs.perTypeInRangeSeconds);
     const auto n = [](uint64_t v) { return static_cast<unsigned long long>(v); };
     const bool mismatch = ours.dateCount != theirs.dateCount || ours.searchCount != theirs.searchCount ||
-                          ours.sources != theirs.sources || ours.pairs != theirs.pairs || ours.types != theirs.types ||
+                          ours.referrerCount != theirs.referrerCount || ours.sourceCount != theirs.sourceCount ||
+                          ours.typeCount != theirs.typeCount || ours.prefixCount != theirs.prefixCount ||
+                          ours.sourceRows != theirs.sourceRows || ours.sources != theirs.sources ||
+                          ours.pairs != theirs.pairs || ours.types != theirs.types ||
                           ours.perTypeTotal != theirs.perTypeTotal || ours.typesInRange != theirs.typesInRange ||
                           ours.perTypeInRangeTotal != theirs.perTypeInRangeTotal;
     std::printf(
         "  rows: dates %llu/%llu, search %llu/%llu, sources %llu/%llu, pairs %llu/%llu, types %llu/%llu (%llu/%llu "
-        "records), in range %llu/%llu (%llu/%llu)%s\n",
+        "records), in range %llu/%llu (%llu/%llu), referrer %llu/%llu, source %llu/%llu, type %llu/%llu, prefix "
+        "%llu/%llu, source rows %llu/%llu%s\n",
         n(ours.dateCount), n(theirs.dateCount), n(ours.searchCount), n(theirs.searchCount), n(ours.sources),
         n(theirs.sources), n(ours.pairs), n(theirs.pairs), n(ours.types), n(theirs.types), n(ours.perTypeTotal),
         n(theirs.perTypeTotal), n(ours.typesInRange), n(theirs.typesInRange), n(ours.perTypeInRangeTotal),
-        n(theirs.perTypeInRangeTotal), mismatch ? "  MISMATCH" : "");
+        n(theirs.perTypeInRangeTotal), n(ours.referrerCount), n(theirs.referrerCount), n(ours.sourceCount),
+        n(theirs.sourceCount), n(ours.typeCount), n(theirs.typeCount), n(ours.prefixCount), n(theirs.prefixCount),
+        n(ours.sourceRows), n(theirs.sourceRows), mismatch ? "  MISMATCH" : "");
     std::fflush(stdout);
 }
 

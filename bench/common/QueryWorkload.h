@@ -14,6 +14,15 @@ struct QueryWorkload {
     std::string dateFilter;       // REFERDATE >= 'M/d/yyyy' AND REFERDATE <= 'M/d/yyyy'
     std::string word;             // the search word, in capitals
     std::string searchFilter;     // ReferSub Like UPPER('%word%') OR Dispos Like ... (the search filter form)
+    std::string referrer;         // a referrer of middling frequency ("Surname, First")
+    std::string referrerFilter;   // REFERRER = 'referrer'
+    std::string source;           // one of the sources
+    std::string sourceFilter;     // Source = 'source'
+    std::string type;             // one of the types
+    std::string typeFilter;       // ASSESSED = 'type'
+    std::string namePrefix;       // the start of a surname
+    std::string prefixFilter;     // REFERRER LIKE 'namePrefix%'
+    std::string sourceRows;       // SELECT REFERRER, REFERDATE FROM Ledgra WHERE Source = 'source'
     std::string distinctSources;  // Select DISTINCT [Ledgra].[Source] FROM [Ledgra] ORDER BY [Ledgra].[Source]
     std::string emailPairs;       // the referrer/e-mail pair query
     std::string perType;          // how many records per type: GROUP BY ASSESSED with COUNT(*), by count
@@ -29,6 +38,16 @@ struct QueryFigures {
     uint64_t dateCount = 0;
     double searchCountSeconds = 0;
     uint64_t searchCount = 0;
+    double referrerCountSeconds = 0;
+    uint64_t referrerCount = 0;
+    double sourceCountSeconds = 0;
+    uint64_t sourceCount = 0;
+    double typeCountSeconds = 0;
+    uint64_t typeCount = 0;
+    double prefixCountSeconds = 0;
+    uint64_t prefixCount = 0;
+    double sourceRowsSeconds = 0;
+    uint64_t sourceRows = 0;
     double distinctSourcesSeconds = 0;
     uint64_t sources = 0;
     double emailPairsSeconds = 0;

@@ -79,6 +79,24 @@ QueryFigures RunSqliteQueries(const std::string& path, const std::string& key, c
     figures.dateCountSeconds = Best([&] { figures.dateCount = SqliteDateCount(db, workload); });
     figures.searchCountSeconds = Best([&] { figures.searchCount = SqliteSearchCount(db, workload); });
 
+    const auto countWhere = [&](const std::string& field, const std::string& value) {
+        return Run(
+            db, "SELECT COUNT(*) FROM Ledgra WHERE " + field + " = ?",
+            [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, value.c_str(), -1, SQLITE_TRANSIENT); }, true);
+    };
+    figures.referrerCountSeconds = Best([&] { figures.referrerCount = countWhere("REFERRER", workload.referrer); });
+    figures.sourceCountSeconds = Best([&] { figures.sourceCount = countWhere("Source", workload.source); });
+    figures.typeCountSeconds = Best([&] { figures.typeCount = countWhere("ASSESSED", workload.type); });
+    // case_sensitive_like is on (the search count above), as the engine's LIKE tells case apart.
+    const std::string prefix = "SELECT COUNT(*) FROM Ledgra WHERE REFERRER LIKE '" + workload.namePrefix + "%'";
+    figures.prefixCountSeconds = Best([&] { figures.prefixCount = Run(db, prefix, {}, true); });
+    const std::string sourceRows = "SELECT REFERRER, REFERDATE FROM Ledgra WHERE Source = ?";
+    figures.sourceRowsSeconds = Best([&] {
+        figures.sourceRows = Run(
+            db, sourceRows,
+            [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, workload.source.c_str(), -1, SQLITE_TRANSIENT); }, false);
+    });
+
     const std::string sources = "SELECT DISTINCT Source FROM Ledgra ORDER BY Source";
     figures.distinctSourcesSeconds = Best([&] { figures.sources = Run(db, sources, {}, false); });
 

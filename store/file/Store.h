@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/crypto/Encryption.h"
@@ -168,6 +169,14 @@ public:
     // Whether the keys of an index hold the value of its leading field in every entry (no long strings
     // cut, a kind whose key bytes tell values apart).
     bool LeadingValuesInKeys(int index) const;
+    // Whether ScanIndexTextEntries serves the index: one led by an 8-bit string field, ascending, while
+    // the store's collation is in force.
+    bool CanScanTextEntries(int index) const;
+    // The entries of such an index that may hold a value whose primary weights (its letters as such,
+    // case and accents aside) equal those of the plain text `target`, or begin with them when `prefix`
+    // (Collation.h), as ScanIndexEntries hands them on; the entries of every such value among others,
+    // not in one order. A caller tests the values it gets (and reads the records of cut keys).
+    void ScanIndexTextEntries(int index, std::string_view target, bool prefix, const EntryVisitor& visit);
     // The first record in physical order of each distinct value of the index's leading field, in
     // physical order, found from the index's entries alone (and the records of long strings the keys
     // cut, at most maxRecordReads of them). Nothing when the index cannot tell values apart by its

@@ -1,6 +1,7 @@
 #include "store/platform/Collation.h"
 
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
 
 #include <algorithm>
 #include <array>
@@ -65,6 +66,22 @@ int Sign(int value) {
     return (value > 0) - (value < 0);
 }
 
+// Whether the character is exactly one collation element, with a primary weight.
+bool IsOneWeightedElement(const UCollator* primary, UChar c) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollationElements* elements = ucol_openElements(primary, &c, 1, &status);
+    if (U_FAILURE(status)) return false;
+    int count = 0;
+    bool weighted = false;
+    for (int32_t e = ucol_next(elements, &status); e != UCOL_NULLORDER && U_SUCCESS(status);
+         e = ucol_next(elements, &status)) {
+        weighted = ucol_primaryOrder(e) != 0;
+        ++count;
+    }
+    ucol_closeElements(elements);
+    return U_SUCCESS(status) && count == 1 && weighted;
+}
+
 // Printable ASCII under the collation: each character is one collation element with a primary weight
 // of its own (a letter shares it with its other case), the same secondary weight, and a case
 // difference at the third level only. Two strings of such characters therefore compare by their
@@ -74,13 +91,12 @@ class AsciiRanks {
 public:
     static constexpr int kNotAscii = 2;
 
-    explicit AsciiRanks(const UCollator* tertiary) {
-        UCollator* primary = OpenCollator(UCOL_PRIMARY);
+    AsciiRanks(const UCollator* tertiary, const UCollator* primary) {
         std::vector<UChar> chars;
-        const UChar none = 0;
         for (UChar c = 0x20; c < 0x7F; ++c) {
-            // A character without a primary weight (none here, but ICU decides) stays on the slow path.
-            if (ucol_strcoll(primary, &c, 1, &none, 0) != UCOL_EQUAL) chars.push_back(c);
+            // A character that is not one collation element with a primary weight (none here, but ICU
+            // decides) stays on the slow path.
+            if (IsOneWeightedElement(primary, c)) chars.push_back(c);
         }
         const auto rank = [&](const UCollator* collator, std::array<uint8_t, 256>& ranks) {
             std::vector<UChar> sorted = chars;
@@ -94,7 +110,6 @@ public:
         };
         rank(primary, m_primary);
         rank(tertiary, m_tertiary);
-        ucol_close(primary);
     }
 
     // <0, 0, >0; kNotAscii when either string holds a character outside the set.
@@ -116,6 +131,24 @@ public:
         return caseInsensitive ? 0 : third;
     }
 
+    bool IsPlain(std::string_view text) const {
+        for (char c : text) {
+            if (m_primary[static_cast<uint8_t>(c)] == 0) return false;
+        }
+        return true;
+    }
+
+    // For two plain texts: the primary weights position by position.
+    PrimaryRelation Relation(std::string_view text, std::string_view target) const {
+        const size_t common = std::min(text.size(), target.size());
+        for (size_t i = 0; i < common; ++i) {
+            const uint8_t x = m_primary[static_cast<uint8_t>(text[i])], y = m_primary[static_cast<uint8_t>(target[i])];
+            if (x != y) return x < y ? PrimaryRelation::kBelow : PrimaryRelation::kAbove;
+        }
+        if (text.size() == target.size()) return PrimaryRelation::kEqual;
+        return text.size() < target.size() ? PrimaryRelation::kBeginning : PrimaryRelation::kLonger;
+    }
+
 private:
     std::array<uint8_t, 256> m_primary{};  // 0: not in the set
     std::array<uint8_t, 256> m_tertiary{};
@@ -126,10 +159,14 @@ private:
 class StoreCollator {
 public:
     StoreCollator()
-        : m_tertiary(OpenCollator(UCOL_TERTIARY)), m_secondary(OpenCollator(UCOL_SECONDARY)), m_ascii(m_tertiary) {}
+        : m_tertiary(OpenCollator(UCOL_TERTIARY)),
+          m_secondary(OpenCollator(UCOL_SECONDARY)),
+          m_primary(OpenCollator(UCOL_PRIMARY)),
+          m_ascii(m_tertiary, m_primary) {}
     ~StoreCollator() {
         ucol_close(m_tertiary);
         ucol_close(m_secondary);
+        ucol_close(m_primary);
     }
     StoreCollator(const StoreCollator&) = delete;
     StoreCollator& operator=(const StoreCollator&) = delete;
@@ -143,15 +180,54 @@ public:
             ucol_strcoll(caseInsensitive ? m_secondary : m_tertiary, x.Data(), x.Size(), y.Data(), y.Size()));
     }
 
+    bool IsPlain(std::string_view text) const { return m_ascii.IsPlain(text); }
+
+    PrimaryRelation Relation(std::string_view text, std::string_view target) const {
+        if (m_ascii.IsPlain(text)) return m_ascii.Relation(text, target);
+        // The weights of the target's first j characters are its first j weights (it is plain).
+        const Utf16Text x(text);
+        std::u16string y(target.size() + 1, u'\0');
+        for (size_t i = 0; i < target.size(); ++i) y[i] = Windows1252ToUnicode(static_cast<unsigned char>(target[i]));
+        const auto primaryOrder = [&](size_t targetChars) {
+            return ucol_strcoll(m_primary, x.Data(), x.Size(), reinterpret_cast<const UChar*>(y.data()),
+                                static_cast<int32_t>(targetChars));
+        };
+        const UCollationResult order = primaryOrder(target.size());
+        if (order == UCOL_EQUAL) return PrimaryRelation::kEqual;
+        if (order == UCOL_GREATER) {
+            // U+FFFF weighs more than every character: the text's weights begin with the target's
+            // exactly when the text sorts below the target followed by it.
+            y[target.size()] = 0xFFFF;
+            return primaryOrder(target.size() + 1) == UCOL_LESS ? PrimaryRelation::kLonger : PrimaryRelation::kAbove;
+        }
+        // The longest beginning of the target that does not sort above the text (the empty one never
+        // does): the text's weights are a beginning of the target's when the two are equal.
+        size_t low = 0, high = target.size();  // target[:low] <= text < target[:high]
+        while (high - low > 1) {
+            const size_t mid = (low + high) / 2;
+            if (primaryOrder(mid) == UCOL_LESS) {
+                high = mid;
+            } else {
+                low = mid;
+            }
+        }
+        return primaryOrder(low) == UCOL_EQUAL ? PrimaryRelation::kBeginning : PrimaryRelation::kBelow;
+    }
+
 private:
     UCollator* m_tertiary;
     UCollator* m_secondary;
+    UCollator* m_primary;
     AsciiRanks m_ascii;
 };
 
-int CompareCollated(std::string_view a, std::string_view b, bool caseInsensitive) {
+const StoreCollator& TheCollator() {
     static const StoreCollator collator;
-    return collator.Compare(a, b, caseInsensitive);
+    return collator;
+}
+
+int CompareCollated(std::string_view a, std::string_view b, bool caseInsensitive) {
+    return TheCollator().Compare(a, b, caseInsensitive);
 }
 
 std::atomic<TextComparison> g_comparison{CompareCollated};
@@ -164,6 +240,18 @@ int CompareLocale(std::string_view a, std::string_view b, bool caseInsensitive) 
         return 0;
     }
     return g_comparison.load(std::memory_order_relaxed)(a, b, caseInsensitive);
+}
+
+bool UsesStoreCollation() {
+    return g_comparison.load(std::memory_order_relaxed) == CompareCollated;
+}
+
+bool IsPlainText(std::string_view text) {
+    return TheCollator().IsPlain(text);
+}
+
+PrimaryRelation ComparePrimaries(std::string_view text, std::string_view target) {
+    return TheCollator().Relation(text, target);
 }
 
 ScopedTextComparisonForTesting::ScopedTextComparisonForTesting(TextComparison comparison)

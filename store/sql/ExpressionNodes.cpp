@@ -239,8 +239,24 @@ bool CompareNode::NarrowRanges(ValueRanges& ranges) const {
     if (m_settings.incompatible) return false;
     std::optional<FieldComparison> c = AsFieldComparison(*m_left, *m_right, m_op);
     if (!c) return false;
+    const Value& constant = c->constant->Constant();
+    if (c->field->Type() == ExpressionType::kString && constant.kind == Value::Kind::kString) {
+        if (c->op != CompareOp::kEqual) return false;
+        // A partial compare cuts the left operand only: a prefix test when that is the field.
+        const bool partial = m_settings.mode.prefixLength != std::string_view::npos;
+        if (partial && c->field != m_left.get()) return false;
+        return ranges.NarrowText(c->field->Slot(), constant.s, partial);
+    }
     std::optional<Value> bound = ValueRanges::BoundValue(c->field->Type(), c->constant->Constant());
     return bound && ranges.Narrow(c->field->Slot(), c->op, *bound);
+}
+
+bool LikeNode::NarrowRanges(ValueRanges& ranges) const {
+    if (!m_prefix || m_negated) return false;
+    const auto* field = dynamic_cast<const FieldNode*>(m_value.get());
+    if (!field || field->Type() != ExpressionType::kString) return false;
+    // The characters before the first "_", which matches any one.
+    return ranges.NarrowText(field->Slot(), m_prefix->substr(0, m_prefix->find('_')), true);
 }
 
 bool BetweenNode::NarrowRanges(ValueRanges& ranges) const {

@@ -145,6 +145,7 @@ public:
     // `notString`: the value and pattern types have no string common type (raises when evaluated).
     LikeNode(NodePtr value, NodePtr pattern, LikeMatcher matcher, bool negated, bool notString);
     Truth Test(const ExpressionRow& row) const override;
+    bool NarrowRanges(ValueRanges& ranges) const override;
 
 private:
     NodePtr m_value;

@@ -21,7 +21,10 @@ std::optional<FilteredScan::Route> FilteredScan::ChooseRoute(const ValueRanges& 
         if (field < 0) continue;
         Route route{static_cast<int>(i), field, index.columns.front().descending, ranges.Find(field),
                     fields.size() == 1 && fields.front() == field};
-        if (route.range != nullptr) {
+        if (route.range != nullptr && route.range->text) {
+            // A text bound serves the indexes whose keys are in the collation's order, as both ends.
+            if (m_table.CanScanTextEntries(route.index)) return route;
+        } else if (route.range != nullptr) {
             if (route.range->low && route.range->high) return route;
             if (!oneEnd) oneEnd = route;
         } else if (route.keyOnly && !whole && m_table.LeadingValuesInKeys(route.index)) {
@@ -69,23 +72,35 @@ void FilteredScan::WalkRoute(const Route& route, const RefVisitor& shown) {
         });
         return;
     }
-    // The values inside the bounds, from the near end of the index's order to the far one; nulls are
-    // left to the second walk (first in an ascending index, last in a descending one).
     const ValueRange& range = *route.range;
-
-    const std::optional<ValueBound>& nearEnd = route.descending ? range.high : range.low;
     bool stopped = false;
-    m_table.ScanIndexEntries(route.index, nearEnd ? Record{nearEnd->value} : Record{},
-                             [&](const RecordRef& ref, const Value* leading, bool same) {
-                                 const Value& v = valueOf(ref, leading);
-                                 if (v.IsNull()) return !route.descending;
-                                 if (route.descending ? range.Below(v) : range.Above(v)) return false;
-                                 if (shows(ref, leading, same) && !shown(ref)) {
-                                     stopped = true;
-                                     return false;
-                                 }
-                                 return true;
-                             });
+    if (range.text) {
+        // The entries that may hold a value of the text's weights (or beginning with them).
+        m_table.ScanIndexTextEntries(route.index, range.text->text, range.text->prefix,
+                                     [&](const RecordRef& ref, const Value* leading, bool same) {
+                                         if (valueOf(ref, leading).IsNull()) return true;
+                                         if (shows(ref, leading, same) && !shown(ref)) {
+                                             stopped = true;
+                                             return false;
+                                         }
+                                         return true;
+                                     });
+    } else {
+        // The values inside the bounds, from the near end of the index's order to the far one; nulls
+        // are left to the second walk (first in an ascending index, last in a descending one).
+        const std::optional<ValueBound>& nearEnd = route.descending ? range.high : range.low;
+        m_table.ScanIndexEntries(route.index, nearEnd ? Record{nearEnd->value} : Record{},
+                                 [&](const RecordRef& ref, const Value* leading, bool same) {
+                                     const Value& v = valueOf(ref, leading);
+                                     if (v.IsNull()) return !route.descending;
+                                     if (route.descending ? range.Below(v) : range.Above(v)) return false;
+                                     if (shows(ref, leading, same) && !shown(ref)) {
+                                         stopped = true;
+                                         return false;
+                                     }
+                                     return true;
+                                 });
+    }
     if (stopped) return;
     // The records whose field is null.
     m_table.ScanIndexEntries(route.index, {Value()}, [&](const RecordRef& ref, const Value* leading, bool same) {
@@ -130,6 +145,20 @@ std::optional<FilteredScan::Summary> FilteredScan::SummaryThroughIndex() {
         return true;
     });
     return summary;
+}
+
+std::optional<std::vector<RecordRef>> FilteredScan::ShownThroughIndex() {
+    ReadSnapshot still(m_table);
+    const ValueRanges ranges = m_condition.LeadingRanges();  // the route points into it
+    const std::optional<Route> route = ChooseRoute(ranges);
+    if (!route) return std::nullopt;
+    std::vector<RecordRef> shown;
+    WalkRoute(*route, [&shown](const RecordRef& ref) {
+        shown.push_back(ref);
+        return true;
+    });
+    std::sort(shown.begin(), shown.end());
+    return shown;
 }
 
 int FilteredScan::Count() {

@@ -14,8 +14,10 @@
 // cannot show and cannot make the condition raise. When the condition reads that one field only, it is
 // evaluated once per distinct value the index's keys hold and no record is read at all (the record of
 // a long string the key cut is read for it); such a condition is served by an index led by its field
-// even when it bounds nothing. In every case the records shown, and the errors raised, are those of
-// evaluating the condition on every record.
+// even when it bounds nothing. A string field bounded by an equality or a prefix test ("Source =
+// 'Harbor'", "Source LIKE 'Har%'") is served by an ascending index led by it: only the entries whose
+// keys may hold such a value are looked at (ValueRanges.h, StoredTable::ScanIndexTextEntries). In every case the
+// records shown, and the errors raised, are those of evaluating the condition on every record.
 //
 // The table and the condition must outlive the scan. Each call holds the store still for its whole
 // length (ReadSnapshot), visits included. Throws what reading and evaluating throw.
@@ -47,6 +49,10 @@ public:
     };
     // Nothing when no index serves the condition (or the caller has a test of its own).
     std::optional<Summary> SummaryThroughIndex();
+
+    // The records shown, in physical order, when an index serves the condition; nothing otherwise (a
+    // caller that reads the records anyway then does better with one pass over them).
+    std::optional<std::vector<RecordRef>> ShownThroughIndex();
 
     // Visits the records shown in the order of `index` (position in the schema's indexes; -1 for
     // physical order), as that order's cursors meet them, until `visit` answers false.

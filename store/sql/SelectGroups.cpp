@@ -4,6 +4,7 @@
 
 #include "store/sql/AggregateAccumulator.h"
 #include "store/sql/RecordHash.h"
+#include "store/sql/SelectScan.h"
 
 namespace quorvane {
 
@@ -49,26 +50,26 @@ std::vector<SelectRow> ScanGroups(const SelectPlan& plan) {
     std::vector<Group> groups;
     std::unordered_map<Record, size_t, RecordHash> groupOf;
     Record key(plan.groupFields.size());
-    table.ScanFields(ScannedFields(plan, FieldsRead(plan), plan.readsBlobs),
-                     [&](const RecordRef& ref, const Record& record) {
-                         RecordRow row(&record);
-                         if (!plan.where.IsEmpty() && !plan.where.IsTrue(row)) return true;
-                         for (size_t g = 0; g < key.size(); ++g) {
-                             key[g] = record[static_cast<size_t>(plan.groupFields[g])];
-                         }
-                         auto [entry, added] = groupOf.try_emplace(key, groups.size());
-                         if (added) groups.push_back(NewGroup(plan, ref, &entry->first));
-                         Group& group = groups[entry->second];
-                         for (size_t k = 0; k < plan.aggregates.size(); ++k) {
-                             const TABSExpression& argument = plan.aggregates[k].argument;
-                             if (argument.IsEmpty()) {
-                                 group.aggregates[k].AddRow();
-                             } else {
-                                 group.aggregates[k].Add(argument.Evaluate(row));
-                             }
-                         }
-                         return true;
-                     });
+    ScanWhere(plan, ScannedFields(plan, FieldsRead(plan), plan.readsBlobs),
+              [&](const RecordRef& ref, const Record& record) {
+                  RecordRow row(&record);
+                  if (!plan.where.IsEmpty() && !plan.where.IsTrue(row)) return true;
+                  for (size_t g = 0; g < key.size(); ++g) {
+                      key[g] = record[static_cast<size_t>(plan.groupFields[g])];
+                  }
+                  auto [entry, added] = groupOf.try_emplace(key, groups.size());
+                  if (added) groups.push_back(NewGroup(plan, ref, &entry->first));
+                  Group& group = groups[entry->second];
+                  for (size_t k = 0; k < plan.aggregates.size(); ++k) {
+                      const TABSExpression& argument = plan.aggregates[k].argument;
+                      if (argument.IsEmpty()) {
+                          group.aggregates[k].AddRow();
+                      } else {
+                          group.aggregates[k].Add(argument.Evaluate(row));
+                      }
+                  }
+                  return true;
+              });
     const Record noKey;
     if (plan.groupFields.empty() && groups.empty()) groups.push_back(NewGroup(plan, {}, &noKey));
 

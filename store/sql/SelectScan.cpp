@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "store/sql/FilteredScan.h"
 #include "store/sql/RecordHash.h"
 #include "store/sql/ResultOrder.h"
 #include "store/sql/SelectGroups.h"
@@ -123,6 +124,20 @@ std::vector<int> ScannedFields(const SelectPlan& plan, std::vector<int> fields, 
     return fields;
 }
 
+void ScanWhere(const SelectPlan& plan, const std::vector<int>& fields, const StoredTable::FieldVisitor& visit) {
+    StoredTable& table = *plan.table;
+    ReadSnapshot still(table);
+    if (!plan.where.IsEmpty()) {
+        if (std::optional<std::vector<RecordRef>> shown = FilteredScan(table, plan.where).ShownThroughIndex()) {
+            for (const RecordRef& ref : *shown) {
+                if (!visit(ref, table.ReadFields(ref, fields))) return;
+            }
+            return;
+        }
+    }
+    table.ScanFields(fields, visit);
+}
+
 std::vector<SelectRow> ScanSelect(const SelectPlan& plan, bool project) {
     if (plan.grouped) return ScanGroups(plan);
     StoredTable& table = *plan.table;
@@ -149,7 +164,7 @@ std::vector<SelectRow> ScanSelect(const SelectPlan& plan, bool project) {
         // The records the scan would keep, and only those, in the order it would meet them.
         for (const RecordRef& ref : *firsts) consider(ref, table.ReadFields(ref, fields));
     } else {
-        table.ScanFields(fields, consider);
+        ScanWhere(plan, fields, consider);
     }
     SortAndCut(plan, rows);
     return rows;

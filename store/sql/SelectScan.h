@@ -32,6 +32,10 @@ Record SortKeyOfRow(const SelectPlan& plan, const Record& source, const Record& 
 // The fields a scan reads of each record: `fields`, or every field (blobs only when asked) when that
 // is most of them anyway.
 std::vector<int> ScannedFields(const SelectPlan& plan, std::vector<int> fields, bool blobs);
+// Visits, in physical order with `fields` read, the records the WHERE condition may keep: those it
+// shows when an index serves it (FilteredScan.h), else every record. The visitor still tests the
+// condition.
+void ScanWhere(const SelectPlan& plan, const std::vector<int>& fields, const StoredTable::FieldVisitor& visit);
 // Sorts the rows by their keys, stably, and keeps those TOP asks for.
 void SortAndCut(const SelectPlan& plan, std::vector<SelectRow>& rows);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "store/common/Errors.h"
+#include "store/platform/Collation.h"
 #include "store/sql/ExpressionCompare.h"
 #include "store/sql/ExpressionDates.h"
 
@@ -94,8 +95,15 @@ bool ValueRanges::Narrow(int slot, CompareOp op, const Value& bound) {
         case CompareOp::kNotEqual:
             break;
     }
-    if (!range.low && !range.high) m_ranges.erase(slot);
+    if (!range.low && !range.high && !range.text) m_ranges.erase(slot);
     return false;
+}
+
+bool ValueRanges::NarrowText(int slot, const std::string& text, bool prefix) {
+    if (text.empty() || !IsPlainText(text) || !UsesStoreCollation()) return false;
+    ValueRange& range = m_ranges[slot];
+    if (!range.text) range.text = TextBound{text, prefix};
+    return true;
 }
 
 const ValueRange* ValueRanges::Find(int slot) const {

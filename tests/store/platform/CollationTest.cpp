@@ -222,3 +222,99 @@ TEST(CollationTest, ATestComparisonHoldsForItsScopeOnly) {
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// The primary weights of a text as ICU's sort key at primary strength gives them (the key without its
+// terminating zero); the reference for ComparePrimaries.
+std::string PrimaryKey(const UCollator* primary, const std::string& text) {
+    std::u16string u;
+    for (char c : text) u += Windows1252ToUnicode(static_cast<unsigned char>(c));
+    uint8_t key[512];
+    const int32_t length = ucol_getSortKey(primary, u.data(), static_cast<int32_t>(u.size()), key, sizeof key);
+    return std::string(reinterpret_cast<const char*>(key), static_cast<size_t>(length - 1));
+}
+
+PrimaryRelation ExpectedRelation(const std::string& text, const std::string& target) {
+    if (text == target) return PrimaryRelation::kEqual;
+    if (target.compare(0, text.size(), text) == 0) return PrimaryRelation::kBeginning;
+    if (text.compare(0, target.size(), target) == 0) return PrimaryRelation::kLonger;
+    return text < target ? PrimaryRelation::kBelow : PrimaryRelation::kAbove;
+}
+
+// How a text's letters as such stand to a plain target's: case, accents, expansions (æ, ß) and
+// characters that weigh nothing included, on the ASCII shortcut and through ICU.
+TEST(CollationTest, ComparePrimariesFollowsIcusPrimaryWeights) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* primary = ucol_open("en_US", &status);
+    ucol_setAttribute(primary, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    ucol_setStrength(primary, UCOL_PRIMARY);
+    ASSERT_TRUE(U_SUCCESS(status));
+    const std::vector<std::string> targets = {"",   "a",      "ab",   "abc", "ABC",     "abcd",   "ab-c",
+                                              "ae", "Caesar", "caes", "ss",  "Strasse", "O'Neil", "ONeil",
+                                              "z",  "Emile",  "emil", "~",   "0",       "a b",    "Harbor P"};
+    const std::vector<std::string> texts = {"",
+                                            "a",
+                                            "A",
+                                            "\xE0",
+                                            "ab",
+                                            "Ab",
+                                            "abc",
+                                            "ABC",
+                                            "ab\xE7",
+                                            "abcd",
+                                            "abce",
+                                            "abb",
+                                            "ab-c",
+                                            "abc ",
+                                            "\x01",
+                                            "a\x01"
+                                            "bc",
+                                            "ab\xAD",
+                                            "\xAD"
+                                            "abc",
+                                            "\xE6",
+                                            "C\xE6sar",
+                                            "C\xE6s",
+                                            "C\xE6",
+                                            "Caesarean",
+                                            "\xDF",
+                                            "Stra\xDF"
+                                            "e",
+                                            "Stra\xDF",
+                                            "Stras",
+                                            "O'Neil",
+                                            "o'neil",
+                                            "ONEIL",
+                                            "ON",
+                                            "\xC9mile",
+                                            "\xE9mil",
+                                            "Emilia",
+                                            "zz",
+                                            "Z",
+                                            "~a",
+                                            "0",
+                                            "1",
+                                            "a b",
+                                            "Harbor",
+                                            "Harbor Patrol",
+                                            "\x80",
+                                            "\x9C",
+                                            "oe"};
+    for (const std::string& target : targets) {
+        ASSERT_TRUE(IsPlainText(target)) << target;
+        const std::string targetKey = PrimaryKey(primary, target);
+        for (const std::string& text : texts) {
+            EXPECT_EQ(static_cast<int>(ComparePrimaries(text, target)),
+                      static_cast<int>(ExpectedRelation(PrimaryKey(primary, text), targetKey)))
+                << '"' << text << "\" against \"" << target << '"';
+        }
+    }
+    EXPECT_FALSE(IsPlainText("\xE9"));
+    EXPECT_FALSE(IsPlainText("a\x01"));
+    ucol_close(primary);
+}
+
+}  // namespace
+}  // namespace quorvane
