@@ -153,6 +153,7 @@ constexpr int kInvalidTableName = 10433;        // "Invalid table name '%s'" (em
 constexpr int kIndexKeyTooLarge = 10434;        // "Cannot create table. Key of index '%s' is too large ..."
 constexpr int kHotJournalReadOnly = 10435;      // an interrupted commit must be rolled back, but the store is read only
 constexpr int kInvalidCipherCode = 10436;       // "Invalid cipher code %d. Cipher codes are 0 to 7"
+constexpr int kUnfinishedCommit = 10437;        // a store copy was asked while a commit of it is unfinished
 
 // Component-level (the dataset framework's database error class); not shown with a code.
 constexpr int kDatabaseError = 0;

@@ -367,6 +367,14 @@ void PageManager::SetLockRetriesForTesting(int retries) {
     g_lockRetries = retries > 0 ? retries : kDefaultLockRetries;
 }
 
+bool PageManager::TryLockHeaderOf(File& file, uint64_t start) {
+    return TryLockWithRetries(file, start + kHeaderLockByte);
+}
+
+uint64_t PageManager::FindStoreStart(File& file) {
+    return FindStart(file);
+}
+
 }  // namespace quorvane
 
 namespace quorvane {

@@ -134,6 +134,13 @@ public:
     void LockHeader();
     void UnlockHeader();
     static void SetLockRetriesForTesting(int retries);
+    // The header lock of the store that begins at `start` in a file of its own (a copy taken between
+    // commits), with the same retries; false when it stays locked. UnlockByte(start + kHeaderLockByte)
+    // releases it.
+    static bool TryLockHeaderOf(File& file, uint64_t start);
+    // Where the store begins in its file: 0 when the file starts with a plausible header, else at the
+    // first plausible header found in it, else 0.
+    static uint64_t FindStoreStart(File& file);
 
     // Walks the maps and page headers; one line per fault: page marks, page types, map pages in
     // their places, PFS bits against page types (a free page is an "Empty Page"), EAM bits against
