@@ -28,10 +28,6 @@ bool FileExists(const std::string& path) {
     return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
-std::string Join(const std::string& folder, const char* name) {
-    return folder + "/" + name;
-}
-
 std::string Text(quorvane::TABSTable& row, const char* field) {
     return row.FieldByName(field).AsString();
 }
@@ -55,14 +51,6 @@ std::optional<int> ShowFieldsLineCount(const std::string& showFields) {
         lines = lines * 10 + (showFields[i] - '0');
     }
     return lines;
-}
-
-std::string DataFolderOf(const std::string& dataStorePath) {
-    size_t at = Upper(dataStorePath).find(Upper(kDataStoreFileName));
-    if (at == std::string::npos) return {};
-    std::string folder = dataStorePath.substr(0, at);
-    if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-    return folder;
 }
 
 std::optional<std::string> RepairedDataLocation(const std::string& location, char driveLetter,
@@ -99,7 +87,8 @@ ApplicationShell::ApplicationShell(TDataModule1& data, UserInterface& ui, const 
       m_clock(clock),
       m_platform(platform),
       m_registerView(data, m_values, clock),
-      m_adminTab(std::make_unique<AdminTab>(*this)) {
+      m_adminTab(std::make_unique<AdminTab>(*this)),
+      m_admin(data, m_values, ui, clock) {
     InstallTempDatabasePasswordRequest(m_data.TempDatabase, m_ui, m_values);
 }
 
@@ -152,7 +141,7 @@ void ApplicationShell::ReadIdentity() {
     Window().ShowIdentity(m_values.userName, m_values.computerName, m_values.machineId);
     m_values.programFolder = m_platform.CurrentDirectory();
     m_values.driveLetter = m_platform.DriveLetter();
-    m_values.configurationPath = Join(m_values.programFolder, kDataStoreFileName);
+    m_values.configurationPath = JoinPath(m_values.programFolder, kDataStoreFileName);
 }
 
 StartupOutcome ApplicationShell::Startup() {
@@ -170,7 +159,8 @@ StartupOutcome ApplicationShell::Startup() {
     RepairDataStorePath();
     m_values.dataFolder = DataFolderOf(m_values.dataStorePath);
     m_values.libraryFolder = m_values.dataFolder;
-    m_values.logPath = m_values.dataFolder.empty() ? std::string() : Join(m_values.dataFolder, kActivityLogFileName);
+    m_values.logPath =
+        m_values.dataFolder.empty() ? std::string() : JoinPath(m_values.dataFolder, kActivityLogFileName);
 
     StartupOutcome outcome =
         FileExists(m_values.dataStorePath) && !m_values.dataFolder.empty() ? NormalPath() : BadConfigurationPath();
@@ -184,8 +174,13 @@ void ApplicationShell::OpenConfigurationStore(const std::string& password) {
     m_data.RegisterData.SetDatabaseFileName(m_values.configurationPath);
     m_data.RegisterData.SetPassword(password);
     m_data.RegisterData.Open();
-    m_configurationPassword = password;
+    m_values.storePasswords.Remember(m_values.configurationPath, password);
     m_data.lcAdminD.Open();
+}
+
+std::optional<std::string> ApplicationShell::ConfigurationPassword() const {
+    if (m_values.configurationPath.empty()) return std::nullopt;
+    return m_values.storePasswords.Find(m_values.configurationPath);
 }
 
 void ApplicationShell::RepairDataStorePath() {
@@ -203,8 +198,8 @@ void ApplicationShell::RepairDataStorePath() {
 
 StartupOutcome ApplicationShell::NormalPath() {
     RunTimeValues& v = m_values;
-    v.dictionaryPath = Join(v.dataFolder, kDictionaryFileName);
-    v.libraryTemplatePath = Join(v.dataFolder, kLibraryTemplateFileName);
+    v.dictionaryPath = JoinPath(v.dataFolder, kDictionaryFileName);
+    v.libraryTemplatePath = JoinPath(v.dataFolder, kLibraryTemplateFileName);
     m_data.ExternalDict.SetDatabaseFileName(v.dictionaryPath);
     m_data.LibraryData.SetDatabaseFileName(v.libraryTemplatePath);
 
@@ -229,7 +224,11 @@ StartupOutcome ApplicationShell::NormalPath() {
         database->SetPassword(v.dataPassword);
     m_data.RegisterData.SetDatabaseFileName(v.dataStorePath);
     m_data.RegisterData.Open();
+    v.storePasswords.Remember(v.dataStorePath, v.dataPassword);
     m_data.ExternalDict.Open();
+    v.storePasswords.Remember(v.dictionaryPath, v.dataPassword);
+    // The library template is not opened here, but it carries the data password as the other data stores do.
+    if (!v.storePasswords.Find(v.libraryTemplatePath)) v.storePasswords.Remember(v.libraryTemplatePath, v.dataPassword);
     m_data.lcAdminD.Open();
 
     RollSequenceDay();
@@ -322,7 +321,7 @@ void ApplicationShell::AppendActivityLog(const std::string& eventText) {
 
 bool ApplicationShell::RunExit() {
     try {
-        if (m_configurationPassword) WriteDesktopSettings();
+        if (ConfigurationPassword()) WriteDesktopSettings();
         AppendActivityLog(kLogStopText);
         return true;
     } catch (const std::exception& error) {
@@ -332,7 +331,7 @@ bool ApplicationShell::RunExit() {
 }
 
 void ApplicationShell::WriteDesktopSettings() {
-    OpenConfigurationStore(*m_configurationPassword);
+    OpenConfigurationStore(*ConfigurationPassword());
     quorvane::TABSTable& row = m_data.lcAdminD;
     std::string remainder = ShowFieldsRemainder(Text(row, "SHOWFIELDS"));
     row.Edit();
@@ -342,6 +341,20 @@ void ApplicationShell::WriteDesktopSettings() {
     row.FieldByName("RestoreSet").SetAsString(m_values.saveDesktop ? kRestoreYes : kRestoreNo);
     row.Post();
     row.Close();
+}
+
+bool ApplicationShell::CompactFromMenu() {
+    const bool onConfiguration = m_values.adminUnlocked;
+    const bool clean = m_admin.CompactRepair(onConfiguration ? StoresAfter::kConfiguration : StoresAfter::kDataStore);
+    if (!onConfiguration && m_data.RegisterData.Connected()) {
+        try {
+            Views().RefreshPickLists();
+            ApplyRecordOrder(m_data.RegisterTable, m_values.currentOrderCode);
+        } catch (const std::exception& error) {
+            ShowError(error);
+        }
+    }
+    return clean;
 }
 
 void ApplicationShell::LeaveTab(ShellTab& tab) {
@@ -375,13 +388,17 @@ void ApplicationShell::ReturnFromAdmin() {
     m_data.ExternalDict.Close();
     m_data.RegisterData.SetDatabaseFileName(v.dataStorePath);
     m_data.ExternalDict.SetDatabaseFileName(v.dictionaryPath);
-    // The data store opens with the data password; when the configuration store serves as the data
-    // store (bad configuration), with the password that opened it.
-    bool onConfiguration = v.dataStorePath == v.configurationPath && m_configurationPassword;
-    m_data.RegisterData.SetPassword(onConfiguration ? *m_configurationPassword : v.dataPassword);
+    // Each store opens with the password it carries (the configuration store serving as the data store
+    // with the one that opened it); one this run has not opened yet with the data password.
+    m_data.RegisterData.SetPassword(v.storePasswords.CarriedOr(v.dataStorePath, v.dataPassword));
     m_data.RegisterData.Open();
+    v.storePasswords.Remember(v.dataStorePath, m_data.RegisterData.Password());
     // Without a data folder there is no dictionary to return to.
-    if (!v.dictionaryPath.empty()) m_data.ExternalDict.Open();
+    if (!v.dictionaryPath.empty()) {
+        m_data.ExternalDict.SetPassword(v.storePasswords.CarriedOr(v.dictionaryPath, v.dataPassword));
+        m_data.ExternalDict.Open();
+        v.storePasswords.Remember(v.dictionaryPath, m_data.ExternalDict.Password());
+    }
     m_data.RegisterTable.Open();
     v.dayCounter = 0;
     m_data.lcAdminD.Open();
@@ -392,8 +409,8 @@ void ApplicationShell::ReturnFromAdmin() {
 
 void ApplicationShell::UnlockAdmin() {
     m_values.adminUnlocked = true;
-    if (m_configurationPassword) {
-        OpenConfigurationStore(*m_configurationPassword);
+    if (std::optional<std::string> password = ConfigurationPassword()) {
+        OpenConfigurationStore(*password);
     } else {
         m_data.RegisterData.Close();
         m_data.RegisterData.SetDatabaseFileName(m_values.configurationPath);

@@ -24,11 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "admin/Administration.h"
 #include "app/ShellWindow.h"
 #include "core/Clock.h"
 #include "core/Platform.h"
 #include "core/RunTimeValues.h"
 #include "core/ShellTab.h"
+#include "core/StoreFiles.h"
 #include "core/UserInterface.h"
 #include "register/DataModule.h"
 #include "views/FilteredRegisterView.h"
@@ -40,9 +42,6 @@ inline constexpr const char* kApplicationTitle = "Halvek Data Analysis Research"
 inline constexpr const char* kMainWindowCaption = "Halvek Analysis Data Research";
 inline constexpr const char* kBadConfigurationMessage =
     "BAD CONFIGURATION:  Can not locate your data. Click ADMIN tab to set data folder.";
-inline constexpr const char* kDataStoreFileName = "LedgroD.abs";
-inline constexpr const char* kDictionaryFileName = "ExDict.abs";
-inline constexpr const char* kLibraryTemplateFileName = "LedgroDLIBRARY.abs";
 
 enum class StartupOutcome { kNoConfiguration, kBadConfiguration, kNormal, kEnded, kStopped };
 
@@ -63,6 +62,13 @@ public:
     // counts and pick lists it shows to its observers, and the filter the record commands remember and
     // restore. The main window attaches it as the register views' steps.
     FilteredRegisterView& View() { return m_registerView; }
+    // The Admin tab's commands (Save, Change Password, Backup, Compact/Repair) over this shell's data
+    // module and run-time values.
+    Administration& Admin() { return m_admin; }
+    // The File menu's "Compact": Compact/Repair that leaves the register where the tab state wants it
+    // (on the configuration store while the Admin tab is unlocked, else on the data store).
+    bool CompactFromMenu();
+
     RunTimeValues& Values() { return m_values; }
     const RunTimeValues& Values() const { return m_values; }
     TDataModule1& Data() { return m_data; }
@@ -106,6 +112,8 @@ private:
     void RestoreDesktop();
     void LogStart();
     void OpenConfigurationStore(const std::string& password);
+    // The password the configuration store carries, known once start-up has opened it.
+    std::optional<std::string> ConfigurationPassword() const;
     void ComputeDateCode();
     void ReturnFromAdmin();
     void UnlockAdmin();
@@ -123,10 +131,8 @@ private:
     RegisterViewSteps* m_views = nullptr;
     std::vector<ShellTab*> m_tabs;
     std::unique_ptr<AdminTab> m_adminTab;
+    Administration m_admin;
     StartupOutcome m_outcome = StartupOutcome::kNoConfiguration;
-    // The password that opened the configuration store; the exit and the Admin tab open it with this,
-    // not with the data password the connection carries meanwhile.
-    std::optional<std::string> m_configurationPassword;
 };
 
 // The remainder of SHOWFIELDS carried along at exit: the text after its first ";" cut to 60 characters
@@ -134,9 +140,6 @@ private:
 std::string ShowFieldsRemainder(const std::string& showFields);
 // The grid line count SHOWFIELDS restores: the digits before a first ";" at position 2, 3 or 4.
 std::optional<int> ShowFieldsLineCount(const std::string& showFields);
-// The data folder of a data store path: the path up to the first "LEDGROD.ABS" of its upper-case form,
-// less a trailing separator; empty when the name is not in it.
-std::string DataFolderOf(const std::string& dataStorePath);
 // The drive repair of a stored data location: on a platform with drive letters, when the location's
 // first letter is not the current drive and no file of the upper-cased name exists, the upper-cased
 // name with the current drive letter and at most 75 more characters. Nothing otherwise; never for an

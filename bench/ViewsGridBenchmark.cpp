@@ -32,6 +32,7 @@ public:
 class NoCommands : public ui::MainWindowCommands {
 public:
     void ExitClick() override {}
+    void EndApplication() override {}
 };
 
 class NoUserInterface : public UserInterface {

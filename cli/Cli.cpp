@@ -4,7 +4,10 @@
 
 #include "cli/AddCommand.h"
 #include "cli/AddKeyCommand.h"
+#include "cli/BackupCommand.h"
+#include "cli/ChangePasswordCommand.h"
 #include "cli/CheckCommand.h"
+#include "cli/CompactCommand.h"
 #include "cli/ContinueCommand.h"
 #include "cli/DeleteCommand.h"
 #include "cli/DictMergeCommand.h"
@@ -34,6 +37,7 @@
 #include "cli/RestampCommand.h"
 #include "cli/SchemaCommand.h"
 #include "cli/SearchCommand.h"
+#include "cli/SettingsCommand.h"
 #include "cli/SourceCommand.h"
 #include "cli/StatsCommand.h"
 #include "cli/StoreWordsCommand.h"
@@ -75,8 +79,11 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
     commands.push_back(std::make_unique<CheckCommand>());
     commands.push_back(std::make_unique<PagesCommand>());
     commands.push_back(std::make_unique<RepairCommand>());
-    commands.push_back(std::make_unique<RepairCommand>("compact"));
+    commands.push_back(std::make_unique<CompactCommand>());
     commands.push_back(std::make_unique<PasswdCommand>());
+    commands.push_back(std::make_unique<BackupCommand>());
+    commands.push_back(std::make_unique<ChangePasswordCommand>());
+    commands.push_back(std::make_unique<SettingsCommand>());
     commands.push_back(std::make_unique<AddCommand>());
     commands.push_back(std::make_unique<ContinueCommand>());
     commands.push_back(std::make_unique<EditCommand>());

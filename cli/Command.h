@@ -36,6 +36,8 @@ struct CommandIo {
     int32_t today = 0;  // engine day number of the local date
     // Standard input, for the verbs that read a text from it; nullptr reads as empty.
     std::istream* in = nullptr;
+    // Whether long work may show its progress on standard error (a terminal, not a log).
+    bool showProgress = false;
 };
 
 // A mistake in the command line; Run() prints it with the usage line.

@@ -1,4 +1,4 @@
-// hadr-cli repair STORE (and its alias compact): rebuilds the store into a fresh file that takes its
+// hadr-cli repair STORE (and compact STORE): rebuilds the store into a fresh file that takes its
 // place, keeping every record that can still be read and giving unused space back. Prints the lines of
 // the repair's error text (records and fields that were lost); exit status 0 when the store was
 // rebuilt, 1 when the repair failed and left the store as it was.
@@ -15,6 +15,9 @@ namespace hadr::cli {
 class RepairCommand : public StoreCommand {
 public:
     explicit RepairCommand(std::string name = "repair");
+
+    // The repair of the store file named by the first positional argument (compact of a store file runs it).
+    int RunOn(const ParsedArgs& args, CommandIo& io) { return Execute(args, io); }
 
 protected:
     int Execute(const ParsedArgs& args, CommandIo& io) override;

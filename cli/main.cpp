@@ -1,4 +1,6 @@
 // hadr-cli: creates, lists, imports into, exports from and checks the system's store files.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
         std::cout, std::cerr, quorvane::FileSystem::Default(), std::nullopt, hadr::cli::ReadSecretFromTerminal,
         Today()};
     io.in = &std::cin;
+    io.showProgress = isatty(STDERR_FILENO) != 0;
     if (const char* password = std::getenv("HADR_PASSWORD")) io.environmentPassword = password;
     const int status = hadr::cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), io);
     std::cout.flush();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/SettingCodes.h"
+#include "core/StorePasswords.h"
 
 namespace hadr {
 
@@ -34,14 +35,16 @@ struct RunTimeValues {
     std::string dataPassword;     // PW1, or adPassword when PW1 is empty
     std::string controlAnswer;    // EDBPassword
     std::string lastEnteredPassword;
+    std::string savedPassword;  // the last entered password as it was when the Admin tab's "Save" was pressed
     std::string libraryPassword;
     std::string currentLibraryPath;  // the library the user last chose (catalogue or file browser); empty at start
     std::string promptLine;
     std::string userIdCode;  // DayChkSq of the settings row
     int daysReset = 0;
-    std::string restoreSet;     // RestoreSet as read
-    std::string showFields;     // SHOWFIELDS of the configuration store as read
-    std::string knownMachines;  // Misc2 of the configuration store as last read
+    std::string restoreSet;         // RestoreSet as read
+    std::string showFields;         // SHOWFIELDS of the configuration store as read
+    std::string knownMachines;      // Misc2 of the configuration store as last read
+    StorePasswords storePasswords;  // the password each store file carries now
 
     // Desktop state.
     bool adminUnlocked = false;

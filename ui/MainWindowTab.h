@@ -38,6 +38,8 @@ public:
     virtual ~MainWindowCommands() = default;
     // The exit sequence, then the window closes and the application quits.
     virtual void ExitClick() = 0;
+    // The application ends at once, without the exit sequence (the user chose "Abort/Exit" at a prompt).
+    virtual void EndApplication() = 0;
 };
 
 }  // namespace hadr::ui

@@ -17,15 +17,18 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "admin/AdminTexts.h"
 #include "analysis/ui/PatternPanel.h"
 #include "analysis/ui/TPatternIndex.h"
 #include "analysis/ui/TWordListForm.h"
 #include "app/ui/AdminTab.h"
+#include "app/ui/MaintenancePanel.h"
 #include "app/ui/TAboutProgram.h"
 #include "library/ui/LibraryTab.h"
 #include "register/ui/ChangeSeqPanel.h"
 #include "register/ui/DetailTab.h"
 #include "reports/ui/ReportCommands.h"
+#include "ui/InputBlocker.h"
 #include "ui/MainMenus.h"
 #include "ui/QtText.h"
 #include "views/ui/ServicesTab.h"
@@ -71,7 +74,7 @@ TLedgraWindow::TLedgraWindow(ApplicationShell& shell, UserInterface& ui, QWidget
     const RegisterContext context{shell.Data(), shell.Values(), shell.GetClock(), shell.View()};
     m_services = new ServicesTab(context, shell.View(), ui, *this, this);
     m_detail = new DetailTab(context, ui, m_clipboard, this);
-    m_admin = new AdminTab(shell, this);
+    m_admin = new AdminTab(shell, *this, this);
     m_library = new LibraryTab(shell.Data(), shell.View(), shell.Values(), shell.GetClock(), ui, this);
     m_tabs = {m_services, m_detail, m_admin, m_library};
 
@@ -109,6 +112,9 @@ TLedgraWindow::TLedgraWindow(ApplicationShell& shell, UserInterface& ui, QWidget
     m_services->SetSequenceCellHandler([this] { m_changeSeq->Open(); });
     connect(m_pageControl, &QTabWidget::currentChanged, this, &TLedgraWindow::TabChanged);
     layout->addWidget(m_pageControl, 1);
+    m_maintenancePanel = new MaintenancePanel(central);
+    layout->addWidget(m_maintenancePanel);
+    m_shell.Admin().AttachPanel(*m_maintenancePanel);
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -224,6 +230,9 @@ TLedgraWindow::~TLedgraWindow() {
 
 void TLedgraWindow::BuildFileMenu(MainMenus& menus) {
     QMenu* file = menus.Menu(QStringLiteral("&File"));
+    QAction* compact = file->addAction(QString::fromLatin1(AdminText::kCompactMenuItem));
+    compact->setObjectName(QStringLiteral("Compact1"));
+    connect(compact, &QAction::triggered, this, &TLedgraWindow::CompactClick);
     QAction* exit = file->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("Exit1"));
     connect(exit, &QAction::triggered, this, &TLedgraWindow::ExitClick);
@@ -363,6 +372,13 @@ void TLedgraWindow::ExitClick() {
     m_tabs[static_cast<size_t>(m_currentTab)]->CommitEdits();
     m_shell.RunExit();
     EndApplication();
+}
+
+void TLedgraWindow::CompactClick() {
+    // Nothing to compact before start-up has found the stores.
+    if (m_shell.Values().dataStorePath.empty()) return;
+    InputBlocker blocker({this});
+    m_shell.CompactFromMenu();
 }
 
 void TLedgraWindow::EndApplication() {

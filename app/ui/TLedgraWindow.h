@@ -1,19 +1,20 @@
 // The main window ("Halvek Analysis Data Research"): the status strip (user, work station, machine,
 // counts and the three percentages), the tab control composed of the rooms' tabs in order ("Services"
 // from views/ui, "Detail" from register/ui, "Admin" from here, "Library EX" from library/ui), the
-// "Save Desktop" box and the Exit commands, the File and Help menus between which the tabs add theirs,
-// the tabs' context menu the tabs fill, the Reports menu and the report commands (reports/ui) with the
-// Services tab's "Dissemination" button, the sequence panel (register/ui/ChangeSeqPanel) that a Ctrl+click
-// on the grid's DayChkSq cell opens, and the Help menu's About window.
+// "Save Desktop" box and the Exit commands, the File menu (with "Compact") and the Help menu between
+// which the tabs add theirs, the tabs' context menu the tabs fill, the Reports menu and the report
+// commands (reports/ui) with the Services tab's "Dissemination" button, the sequence panel
+// (register/ui/ChangeSeqPanel) that a Ctrl+click on the grid's DayChkSq cell opens, the Help menu's
+// About window, and the progress panel of the administration commands below the tabs.
 //
 // Thin: it shows what the shell says (ShellWindow), attaches the tabs' steps to the shell and forwards
 // tab changes and the Exit commands to it (ApplicationShell owns the behaviour and the run-time values).
 // The shell, its data module and the user interface are not owned and must outlive the window.
 //
 // Object names are the control names the rest of the program and the tests use: PageControl1,
-// SaveDesktop, ExitButton, Exit1 (File menu), AboutMVHADR1, UserLabel, WorkStationLabel, MachineLabel,
-// WorkCount, TotalCount, pDEALink, pSignif, pValkyrie (the percentages), TabsPopup; the tabs
-// name theirs.
+// SaveDesktop, ExitButton, Exit1 and Compact1 (File menu), AboutMVHADR1, UserLabel, WorkStationLabel,
+// MachineLabel, WorkCount, TotalCount, pDEALink, pSignif, pValkyrie (the percentages), TabsPopup; the
+// tabs name theirs.
 #pragma once
 
 #include <QMainWindow>
@@ -41,6 +42,7 @@ class DetailPanel;
 class DetailTab;
 class LibraryTab;
 class MainMenus;
+class MaintenancePanel;
 class ReportCommands;
 class PatternPanel;
 class ServicesTab;
@@ -58,6 +60,9 @@ public:
     StartupOutcome RunStartup();
     // The exit sequence of the Exit commands, then the window closes and the application quits.
     void ExitClick() override;
+    void EndApplication() override;
+    // The File menu's "Compact", with the window's input blocked while it runs.
+    void CompactClick();
     // Text rows per grid line (1, 2 or 6), also stored as GridLinesCount.
     void SetGridLines(int lines);
 
@@ -79,6 +84,8 @@ public:
     TWordListForm* WordList() const { return m_wordList; }
     // Opens a new pattern index window (View > "Pattern Index").
     void OpenPatternIndex();
+    AdminTab* Admin() const { return m_admin; }
+    MaintenancePanel* AdminProgressPanel() const { return m_maintenancePanel; }
     // Set when the user ended the application at a prompt after start-up (the Admin tab).
     bool Ended() const { return m_ended; }
 
@@ -107,13 +114,13 @@ private:
     QWidget* BuildStatusStrip();
     void TabChanged(int index);
     void ShowAbout();
-    void EndApplication();
 
     ApplicationShell& m_shell;
     QtClipboard m_clipboard;
     ServicesTab* m_services = nullptr;
     DetailTab* m_detail = nullptr;
     AdminTab* m_admin = nullptr;
+    MaintenancePanel* m_maintenancePanel = nullptr;
     LibraryTab* m_library = nullptr;
     ReportCommands* m_reports = nullptr;
     std::vector<MainWindowTab*> m_tabs;  // in tab order; children of the window

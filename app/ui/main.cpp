@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Platform.h"
 #include "register/DataModule.h"
+#include "ui/QtEngineWindows.h"
 #include "ui/QtUserInterface.h"
 #include "ui/X11CapsLock.h"
 
@@ -21,9 +22,13 @@ int main(int argc, char** argv) {
     hadr::TDataModule1 dataModule;
 
     hadr::ui::QtUserInterface ui(platform);
+    // The engine's own windows (its password prompt, repair question and progress window).
+    hadr::ui::QtEngineWindows engineWindows;
+    hadr::ui::EngineWindowsInstalled engineWindowsInstalled(engineWindows);
     hadr::ApplicationShell shell(dataModule, ui, hadr::SystemClock::Instance(), platform);
     hadr::ui::TLedgraWindow window(shell, ui);
     ui.SetParent(&window);
+    engineWindows.SetParent(&window);
     if (window.RunStartup() == hadr::StartupOutcome::kEnded) return 0;
     window.show();
     return application.exec();

@@ -37,14 +37,16 @@ const std::vector<Layer>& SourceLayers() {
         {"store/components", {"store/components/"}, {"store/sql"}},
         {"store/maintenance", {"store/maintenance/"}, {"store/components"}},
 
-        // The application rooms (no Qt): core < register < views < analysis < reports, library < app.
+        // The application rooms (no Qt): core < register < views < analysis < reports, library < admin <
+        // app. The administration sits under the shell because hadr-cli and hadr-bench run it without one.
         {"core", {"core/"}, {"store/maintenance"}},
         {"register", {"register/"}, {"core"}},
         {"views", {"views/"}, {"register"}},
         {"analysis", {"analysis/"}, {"views"}},
         {"reports", {"reports/"}, {"analysis"}},
         {"library", {"library/"}, {"analysis"}},
-        {"app", {"app/"}, {"reports", "library"}},
+        {"admin", {"admin/"}, {"library"}},
+        {"app", {"app/"}, {"reports", "admin"}},
 
         // Widgets: the shared ones, and each room's over the room and the shared ones. The main window
         // (app/ui) composes the rooms' tabs. The report layer draws with QtGui, below the report widgets.
@@ -89,6 +91,7 @@ const std::vector<Layer>& SourceLayers() {
         {"tests/reports", {"tests/reports/"}, {"reports", "tests/support/register"}},
         {"tests/reports/render", {"tests/reports/render/"}, {"reports/render", "tests/support/core"}, kQt},
         {"tests/library", {"tests/library/"}, {"library", "tests/support/core"}},
+        {"tests/admin", {"tests/admin/"}, {"admin", "tests/support/core"}},
         {"tests/library/ui", {"tests/library/ui/"}, {"library/ui", "tests/support/ui", "tests/support/core"}, kQt},
         {"tests/app", {"tests/app/"}, {"tests/support/app"}},
         {"tests/app/ui", {"tests/app/ui/"}, {"app/ui", "tests/support/app", "tests/support/ui"}, kQt},
