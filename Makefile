@@ -48,6 +48,7 @@ bench: build
 	@$(BUILD_DIR)/bin/hadr-bench records
 	@$(BUILD_DIR)/bin/hadr-bench reports --n 100000 --keep $(BUILD_DIR)/bench-reports
 	@$(BUILD_DIR)/bin/hadr-bench library
+	@$(BUILD_DIR)/bin/hadr-bench admin
 	@$(BUILD_DIR)/bin/hadr-bench
 	@$(BUILD_DIR)/bin/hadr-bench-sqlcipher
 	@$(BUILD_DIR)/bin/hadr-bench scale --n 10000 --n 100000

@@ -10,11 +10,13 @@
 //          register views' filters, search, duplicates, pick lists, orders, flags, and the grid's jumps
 //        hadr-bench reports [--n RECORDS] [--keep DIR]  (default 100000): the report preview's first page,
 //          a PDF of the whole register, a quarter's statistics, the dissemination text
+//        hadr-bench admin [--n RECORDS]  (default 100000): backup, compact and change of passwords
 //   --queries-only loads the records in one transaction on each side and runs only the filters and
 //   queries (the register workload commits every record durably, which takes long on slow disks).
 #include <cstdio>
 #include <cstring>
 
+#include "bench/AdminBenchmark.h"
 #include "bench/AnalysisBenchmark.h"
 #include "bench/LibraryBenchmark.h"
 #include "bench/RecordsBenchmark.h"
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "library") == 0) return RunLibraryBenchmark(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "views") == 0) return RunViewsBenchmark(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "reports") == 0) return RunReportsBenchmark(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "admin") == 0) return RunAdminBenchmark(argc, argv);
     const int32_t today = quorvane::DayNumberFromCivil(2026, 12, 13);
     const QueryWorkload workload = DefaultQueryWorkload();
     bool queriesOnly = false;

@@ -15,11 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "admin/AdminTexts.h"
 #include "analysis/PatternKeyTable.h"
 #include "analysis/ui/PatternPanel.h"
 #include "analysis/ui/TPatternIndex.h"
 #include "analysis/ui/TWordListForm.h"
 #include "app/Startup.h"
+#include "app/ui/MaintenancePanel.h"
 #include "app/ui/TAboutProgram.h"
 #include "app/ui/TLedgraWindow.h"
 #include "core/Clock.h"
@@ -38,6 +40,7 @@
 #include "ui/QtText.h"
 #include "ui/TAddPassWordForm.h"
 #include "ui/TNewComputer.h"
+#include "ui/TfrmWait.h"
 
 namespace hadr::ui {
 
@@ -261,6 +264,27 @@ void LibraryPictures(TLedgraWindow& window, ApplicationShell& shell, TourUserInt
     data.LibraryData.Close();
 }
 
+// The unlocked Admin tab (its passwords masked), the progress panel of its commands as a Backup shows
+// it, and the engine's wait window as a repair shows it 500 ms after its start. Nothing is run: the
+// panel and the window are shown as the commands show them.
+void AdminPictures(TLedgraWindow& window, TourUserInterface& ui) {
+    window.PageControl()->setCurrentIndex(2);
+    ui.Save(window, "admin-unlocked.png");
+    MaintenancePanel& panel = *window.AdminProgressPanel();
+    panel.Show(AdminText::kBackingUp);
+    panel.Move(40);
+    ui.Save(window, "admin-progress-panel.png");
+    panel.Hide();
+
+    TfrmWait wait(&window);
+    wait.SetPosition(20);
+    wait.Start(QStringLiteral("Repairing Database..."));
+    wait.ShowTimerFired();
+    ui.Save(wait, "wait-window.png");
+    wait.Finish();
+    window.PageControl()->setCurrentIndex(0);
+}
+
 }  // namespace
 
 int RunScreenshotTour(TDataModule1& dataModule, const Platform& platform, const std::string& directory,
@@ -301,6 +325,7 @@ int RunScreenshotTour(TDataModule1& dataModule, const Platform& platform, const 
     AnalysisPictures(window, shell, ui);
     ReportPictures(window, shell, ui);
     LibraryPictures(window, shell, ui);
+    AdminPictures(window, ui);
 
     // A known machine is not challenged at start-up; the window is shown here all the same.
     if (!ui.ChallengeSaved()) {

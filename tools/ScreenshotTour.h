@@ -10,8 +10,10 @@
 // rewrites the STATS rows), preview-<template>.png for the seven report templates,
 // preview-StatReport-chart.png (the chart's page), mail-dialog.png, library-ex-catalogue.png,
 // library-ex-browser.png, library-ex-preview.png (the Library EX tab with a library chosen, the file browser
-// pane, a preview), library-import.png (the import window) and about.png. The settings row is left as
-// start-up left it (no exit sequence runs).
+// pane, a preview), library-import.png (the import window), admin-unlocked.png (the Admin tab unlocked,
+// its passwords masked), admin-progress-panel.png (the progress panel of Backup), wait-window.png (the
+// engine's "Please Wait..." window of a repair) and about.png. The settings row is left as start-up left it (no exit
+// sequence runs).
 //
 // Returns the process exit code: 0 when every picture was saved, 1 otherwise (the reason on stderr).
 #pragma once
