@@ -18,7 +18,7 @@ std::vector<std::string> ParsedArgs::Values(const std::string& name) const {
 }
 
 Command::Command(std::string name, std::string description, std::vector<std::string> positionals,
-                 std::vector<OptionSpec> options)
+                 std::vector<OptionRule> options)
     : m_name(std::move(name)),
       m_description(std::move(description)),
       m_positionals(std::move(positionals)),
@@ -27,7 +27,7 @@ Command::Command(std::string name, std::string description, std::vector<std::str
 std::string Command::Usage() const {
     std::string usage = "Usage: hadr-cli " + m_name;
     for (const std::string& positional : m_positionals) usage += " " + positional;
-    for (const OptionSpec& option : m_options) {
+    for (const OptionRule& option : m_options) {
         const std::string value = option.valueName.empty() ? "" : " " + option.valueName;
         usage += " [--" + option.name + value + "]" + (option.repeatable ? "..." : "");
     }
@@ -36,7 +36,7 @@ std::string Command::Usage() const {
 
 std::string Command::Help() const {
     std::string help = Usage() + "\n" + m_description + "\n";
-    for (const OptionSpec& option : m_options) {
+    for (const OptionRule& option : m_options) {
         const std::string value = option.valueName.empty() ? "" : " " + option.valueName;
         help += "  --" + option.name + value + "  " + option.description + "\n";
     }
@@ -58,8 +58,8 @@ ParsedArgs Command::Parse(const std::vector<std::string>& args) const {
         }
         const size_t equals = arg.find('=');
         const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        const OptionSpec* known = nullptr;
-        for (const OptionSpec& option : m_options) {
+        const OptionRule* known = nullptr;
+        for (const OptionRule& option : m_options) {
             if (option.name == name) known = &option;
         }
         if (!known) throw UsageError("Unknown option '--" + name + "'.");

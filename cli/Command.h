@@ -46,7 +46,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct OptionSpec {
+struct OptionRule {
     std::string name;       // without the leading "--"
     std::string valueName;  // shown in the usage line; empty for a flag, which takes no value
     std::string description;
@@ -82,7 +82,7 @@ public:
 protected:
     // Positionals written in brackets ("[PAGE]") are optional; they come after the required ones.
     Command(std::string name, std::string description, std::vector<std::string> positionals,
-            std::vector<OptionSpec> options);
+            std::vector<OptionRule> options);
     virtual int Execute(const ParsedArgs& args, CommandIo& io) = 0;
 
 private:
@@ -91,7 +91,7 @@ private:
     std::string m_name;
     std::string m_description;
     std::vector<std::string> m_positionals;
-    std::vector<OptionSpec> m_options;
+    std::vector<OptionRule> m_options;
 };
 
 }  // namespace hadr::cli

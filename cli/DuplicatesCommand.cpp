@@ -8,10 +8,10 @@ namespace hadr::cli {
 
 namespace {
 
-std::vector<OptionSpec> Options() {
-    std::vector<OptionSpec> options = {FilterStepOption(),
+std::vector<OptionRule> Options() {
+    std::vector<OptionRule> options = {FilterStepOption(),
                                        {"view-only", "", "View Duplicates: the marks as they are, no check"}};
-    for (const OptionSpec& option : ViewOrderOptions()) options.push_back(option);
+    for (const OptionRule& option : ViewOrderOptions()) options.push_back(option);
     options.push_back(ViewFieldsOption());
     return options;
 }

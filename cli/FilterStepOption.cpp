@@ -6,7 +6,7 @@
 
 namespace hadr::cli {
 
-OptionSpec FilterStepOption() {
+OptionRule FilterStepOption() {
     return {"step", "STEP", "one filter step, in order (start-date=FROM..TO, referrer=NAME, source=V, todo, ...)",
             true};
 }

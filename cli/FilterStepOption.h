@@ -9,7 +9,7 @@
 
 namespace hadr::cli {
 
-OptionSpec FilterStepOption();
+OptionRule FilterStepOption();
 
 // The steps given, parsed; a step that is not understood is a usage error. Values are taken from
 // UTF-8 into the store's Windows-1252 bytes.

@@ -19,8 +19,8 @@ constexpr FlagOption kFlagOptions[] = {
     {"clear-import", FlagCommand::kClearImport, "Clear Import: ImportIn cleared"},
 };
 
-std::vector<OptionSpec> Options() {
-    std::vector<OptionSpec> options;
+std::vector<OptionRule> Options() {
+    std::vector<OptionRule> options;
     for (const FlagOption& flag : kFlagOptions) options.push_back({flag.name, "", flag.description});
     options.push_back(FilterStepOption());
     return options;

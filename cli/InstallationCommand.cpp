@@ -9,14 +9,14 @@ namespace hadr::cli {
 
 namespace {
 
-std::vector<OptionSpec> WithPassword(std::vector<OptionSpec> options) {
+std::vector<OptionRule> WithPassword(std::vector<OptionRule> options) {
     options.insert(options.begin(), {"password", "P", "the program access password (else HADR_PASSWORD, else asked)"});
     return options;
 }
 
 }  // namespace
 
-InstallationCommand::InstallationCommand(std::string name, std::string description, std::vector<OptionSpec> options)
+InstallationCommand::InstallationCommand(std::string name, std::string description, std::vector<OptionRule> options)
     : Command(std::move(name), std::move(description), {"PROGDIR"}, WithPassword(std::move(options))) {}
 
 std::unique_ptr<Installation> InstallationCommand::OpenInstallation(const ParsedArgs& args, CommandIo& io) const {

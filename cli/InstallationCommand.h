@@ -31,7 +31,7 @@ private:
 
 class InstallationCommand : public Command {
 protected:
-    InstallationCommand(std::string name, std::string description, std::vector<OptionSpec> options);
+    InstallationCommand(std::string name, std::string description, std::vector<OptionRule> options);
 
     // Refuses a folder without LedgroD.abs before asking for the password; then the engine's errors pass
     // through (a wrong password, a damaged store).

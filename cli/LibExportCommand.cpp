@@ -7,8 +7,8 @@ namespace hadr::cli {
 
 namespace {
 
-std::vector<OptionSpec> ExportOptions() {
-    std::vector<OptionSpec> options = LibraryCommand::CriteriaOptions();
+std::vector<OptionRule> ExportOptions() {
+    std::vector<OptionRule> options = LibraryCommand::CriteriaOptions();
     options.push_back({"all", "", "\"All\": every record of the view (the whole register without criteria)"});
     options.push_back({"recno", "N", "\"Selected\": the register record with this RECNO", true});
     options.push_back({"delete", "", "\"Delete After Export\""});

@@ -7,8 +7,8 @@ namespace hadr::cli {
 
 namespace {
 
-std::vector<OptionSpec> ImportOptions() {
-    std::vector<OptionSpec> options = LibraryCommand::CriteriaOptions();
+std::vector<OptionRule> ImportOptions() {
+    std::vector<OptionRule> options = LibraryCommand::CriteriaOptions();
     options.push_back({"recno", "N", "\"Selected\": the source's record with this RECNO", true});
     return options;
 }

@@ -15,7 +15,7 @@ namespace hadr::cli {
 
 namespace {
 
-std::vector<OptionSpec> WithLibraryPassword(std::vector<OptionSpec> options) {
+std::vector<OptionRule> WithLibraryPassword(std::vector<OptionRule> options) {
     options.insert(options.begin(),
                    {"library-password", "P", "the password of the library or the other store (else the stores')"});
     return options;
@@ -70,7 +70,7 @@ OpenedLibrary::~OpenedLibrary() {
 }
 
 LibraryCommand::LibraryCommand(std::string name, std::string description, std::vector<std::string> positionals,
-                               std::vector<OptionSpec> options)
+                               std::vector<OptionRule> options)
     : RegisterCommand(std::move(name), std::move(description), std::move(positionals),
                       WithLibraryPassword(std::move(options))) {}
 
@@ -83,7 +83,7 @@ std::unique_ptr<OpenedLibrary> LibraryCommand::OpenLibraryExchange(const ParsedA
     return std::make_unique<OpenedLibrary>(io, std::move(opened), args.positionals.at(0), password, libraryPassword);
 }
 
-std::vector<OptionSpec> LibraryCommand::CriteriaOptions() {
+std::vector<OptionRule> LibraryCommand::CriteriaOptions() {
     return {{"start-date", "", "tick \"Start Date\""},
             {"end-date", "", "tick \"End Date\""},
             {"from", "D", "From: (M/d/yyyy; today minus 30 days without it)"},

@@ -64,13 +64,13 @@ struct OpenedLibrary {
 class LibraryCommand : public RegisterCommand {
 protected:
     LibraryCommand(std::string name, std::string description, std::vector<std::string> positionals,
-                   std::vector<OptionSpec> options);
+                   std::vector<OptionRule> options);
 
     std::unique_ptr<OpenedLibrary> OpenLibraryExchange(const ParsedArgs& args, CommandIo& io) const;
 
 public:
     // The criteria options (--start-date, --end-date, --from, --to, --source) and whether any was given.
-    static std::vector<OptionSpec> CriteriaOptions();
+    static std::vector<OptionRule> CriteriaOptions();
 
 protected:
     static ExportCriteria Criteria(const ParsedArgs& args, CommandIo& io, bool& given);

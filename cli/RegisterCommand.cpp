@@ -19,7 +19,7 @@ namespace hadr::cli {
 
 namespace {
 
-std::vector<OptionSpec> WithPassword(std::vector<OptionSpec> options) {
+std::vector<OptionRule> WithPassword(std::vector<OptionRule> options) {
     options.insert(options.begin(), {"password", "P", "the stores' password (else HADR_PASSWORD, else asked)"});
     return options;
 }
@@ -43,7 +43,7 @@ OpenedRegister::~OpenedRegister() {
 }
 
 RegisterCommand::RegisterCommand(std::string name, std::string description, std::vector<std::string> positionals,
-                                 std::vector<OptionSpec> options)
+                                 std::vector<OptionRule> options)
     : Command(std::move(name), std::move(description), std::move(positionals), WithPassword(std::move(options))) {}
 
 std::unique_ptr<OpenedRegister> RegisterCommand::OpenRegister(const ParsedArgs& args, CommandIo& io) const {

@@ -59,7 +59,7 @@ struct FieldAssignment {
 class RegisterCommand : public Command {
 protected:
     RegisterCommand(std::string name, std::string description, std::vector<std::string> positionals,
-                    std::vector<OptionSpec> options);
+                    std::vector<OptionRule> options);
 
     std::unique_ptr<OpenedRegister> OpenRegister(const ParsedArgs& args, CommandIo& io) const;
     // Opens the dictionary store (ExDict.abs) of the folder; a missing file is refused.

@@ -15,14 +15,14 @@ namespace hadr::cli {
 
 namespace {
 
-std::vector<OptionSpec> Options() {
-    std::vector<OptionSpec> options = {
+std::vector<OptionRule> Options() {
+    std::vector<OptionRule> options = {
         {"format", "FORMAT", "pdf (the default), rtf, html, csv, xlsx, xml or txt"},
         {"out", "FILE", "the file written (else the file the report's command proposes)"},
         {"filter", "TEXT", "a filter on the template's data set"},
         {"index", "NAME", "the order of the template's data set"},
     };
-    for (const OptionSpec& option : PeriodOptions()) options.push_back(option);
+    for (const OptionRule& option : PeriodOptions()) options.push_back(option);
     options.push_back({"send", "URL", "mails the report through smtp://HOST[:PORT] or smtps://HOST[:PORT]"});
     options.push_back({"mail-from", "ADDR", "the sender's address (with --send)"});
     options.push_back({"mail-to", "ADDR", "the recipient (with --send; else the first record's e-mail)"});

@@ -9,7 +9,7 @@
 
 namespace hadr::cli {
 
-std::vector<OptionSpec> PeriodOptions() {
+std::vector<OptionRule> PeriodOptions() {
     return {{"quarter", "DATE", "the statistics of the calendar quarter of DATE (M/d/yyyy)"},
             {"from", "DATE", "the statistics from this end date (with --to)"},
             {"to", "DATE", "the statistics to this end date (with --from)"}};

@@ -12,7 +12,7 @@
 namespace hadr::cli {
 
 // --quarter, --from, --to.
-std::vector<OptionSpec> PeriodOptions();
+std::vector<OptionRule> PeriodOptions();
 // The period the options give; nothing when none is given. --quarter with --from or --to, or one of
 // --from and --to alone, is a usage error.
 std::optional<StatisticsPeriod> PeriodOf(const ParsedArgs& args);

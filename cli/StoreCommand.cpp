@@ -8,7 +8,7 @@ namespace hadr::cli {
 
 namespace {
 
-std::vector<OptionSpec> WithPassword(std::vector<OptionSpec> options) {
+std::vector<OptionRule> WithPassword(std::vector<OptionRule> options) {
     options.insert(options.begin(), {"password", "P", "the store's password (else HADR_PASSWORD, else asked)"});
     return options;
 }
@@ -16,7 +16,7 @@ std::vector<OptionSpec> WithPassword(std::vector<OptionSpec> options) {
 }  // namespace
 
 StoreCommand::StoreCommand(std::string name, std::string description, std::vector<std::string> positionals,
-                           std::vector<OptionSpec> options, bool readOnly)
+                           std::vector<OptionRule> options, bool readOnly)
     : Command(std::move(name), std::move(description), std::move(positionals), WithPassword(std::move(options))),
       m_readOnly(readOnly) {}
 

@@ -14,7 +14,7 @@ protected:
     // positionals begin with STORE; readOnly opens the store without writing, so that a failing
     // open leaves the file as it was.
     StoreCommand(std::string name, std::string description, std::vector<std::string> positionals,
-                 std::vector<OptionSpec> options, bool readOnly);
+                 std::vector<OptionRule> options, bool readOnly);
 
     // Refuses a missing file ("Database file '%s' does not exist") before asking for a password;
     // otherwise the engine's errors pass through (wrong password, not a store, damaged header).

@@ -7,9 +7,9 @@ namespace hadr::cli {
 
 namespace {
 
-std::vector<OptionSpec> Options() {
-    std::vector<OptionSpec> options = {FilterStepOption()};
-    for (const OptionSpec& option : ViewOrderOptions()) options.push_back(option);
+std::vector<OptionRule> Options() {
+    std::vector<OptionRule> options = {FilterStepOption()};
+    for (const OptionRule& option : ViewOrderOptions()) options.push_back(option);
     options.push_back(ViewFieldsOption());
     options.push_back({"counts", "", "the counts and percentages of the view instead of its records"});
     return options;

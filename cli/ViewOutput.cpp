@@ -9,12 +9,12 @@
 
 namespace hadr::cli {
 
-std::vector<OptionSpec> ViewOrderOptions() {
+std::vector<OptionRule> ViewOrderOptions() {
     return {{"order", "CODE", "the order code 0 to 9 (2, start date newest first, without it)"},
             {"index", "NAME", "the order of this index instead"}};
 }
 
-OptionSpec ViewFieldsOption() {
+OptionRule ViewFieldsOption() {
     return {"fields", "LIST", "the fields written, comma-separated (every field without it)"};
 }
 

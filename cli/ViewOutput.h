@@ -11,9 +11,9 @@
 namespace hadr::cli {
 
 // --order and --index.
-std::vector<OptionSpec> ViewOrderOptions();
+std::vector<OptionRule> ViewOrderOptions();
 // --fields.
-OptionSpec ViewFieldsOption();
+OptionRule ViewFieldsOption();
 
 // Sets the view's order from --order / --index (both given: a usage error; an unknown index: the
 // engine's error), and goes to the first record.

@@ -13,7 +13,7 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-ReportCommandSpec CommandSpec(ReportCommandId command) {
+ReportCommandSetup CommandSetup(ReportCommandId command) {
     switch (command) {
         case ReportCommandId::kDissemination:
         case ReportCommandId::kDisseminateText:

@@ -30,11 +30,11 @@ enum class ReportCommandId {
     kWordReport,       // the word list window's "Word Report"
 };
 
-struct ReportCommandSpec {
+struct ReportCommandSetup {
     std::string templateName;
     int orderCode = -1;  // the register order set before the report; -1 for none
 };
-ReportCommandSpec CommandSpec(ReportCommandId command);
+ReportCommandSetup CommandSetup(ReportCommandId command);
 
 // The command of a template run on its own (the command line): the one that shows it from the main menu.
 ReportCommandId CommandOfTemplate(const std::string& templateName);

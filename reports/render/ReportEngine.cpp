@@ -106,7 +106,7 @@ public:
         }
         for (const ReportObject& object : report.pageObjects) Compile(object);
         if (m_groupHeader) {
-            std::vector<AggregateSpec> none;
+            std::vector<AggregateTerm> none;
             m_groupField = CompileText(
                 QStringLiteral("[") + QString::fromStdString(m_groupHeader->groupField) + QStringLiteral("]"), none);
             // A bare field name belongs to the report's data set.
@@ -337,9 +337,9 @@ private:
     void Emit(const LaidBand& band, double top) {
         const uint32_t row = m_bandsPrinted++;
         for (const auto& [index, value] : band.contributions) {
-            const AggregateSpec& spec = m_aggregates[static_cast<size_t>(index)];
+            const AggregateTerm& aggregate = m_aggregates[static_cast<size_t>(index)];
             double& total = m_aggregateValues[static_cast<size_t>(index)];
-            if (spec.function == AggregateSpec::Function::kSum) {
+            if (aggregate.function == AggregateTerm::Function::kSum) {
                 total += value;
             } else if (!m_aggregateSeen[static_cast<size_t>(index)] || value > total) {
                 total = value;
@@ -550,7 +550,7 @@ private:
     PreparedReport m_result;
     TextMetrics m_metrics;
     std::map<const ReportObject*, CompiledText> m_compiled;
-    std::vector<AggregateSpec> m_aggregates;
+    std::vector<AggregateTerm> m_aggregates;
     std::vector<double> m_aggregateValues;
     std::vector<bool> m_aggregateSeen;
     std::map<const ReportObject*, QString> m_lastPrinted;

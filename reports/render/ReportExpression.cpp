@@ -18,7 +18,7 @@ bool ParseFieldReference(QString text, std::string& dataSet, std::string& field)
     return true;
 }
 
-ExpressionPart CompileExpression(const QString& inner, std::vector<AggregateSpec>& aggregates) {
+ExpressionPart CompileExpression(const QString& inner, std::vector<AggregateTerm>& aggregates) {
     ExpressionPart part;
     const QString name = inner.trimmed();
     const QString upper = name.toUpper();
@@ -37,14 +37,14 @@ ExpressionPart CompileExpression(const QString& inner, std::vector<AggregateSpec
         // The field reference holds a quoted name that may not hold a comma; split after it.
         const int close = arguments.indexOf(QLatin1Char('>'));
         const int fieldEnd = close >= 0 ? close + 1 : static_cast<int>(arguments.indexOf(QLatin1Char(',')));
-        AggregateSpec spec;
-        spec.function =
-            upper.startsWith(QLatin1String("SUM")) ? AggregateSpec::Function::kSum : AggregateSpec::Function::kMax;
-        if (fieldEnd > 0 && ParseFieldReference(arguments.left(fieldEnd), spec.dataSet, spec.field)) {
+        AggregateTerm aggregate;
+        aggregate.function =
+            upper.startsWith(QLatin1String("SUM")) ? AggregateTerm::Function::kSum : AggregateTerm::Function::kMax;
+        if (fieldEnd > 0 && ParseFieldReference(arguments.left(fieldEnd), aggregate.dataSet, aggregate.field)) {
             const QStringList rest = arguments.mid(fieldEnd).split(QLatin1Char(','), Qt::SkipEmptyParts);
-            if (!rest.isEmpty()) spec.band = rest[0].trimmed().toStdString();
-            spec.running = rest.size() > 1 && rest[1].trimmed() == QLatin1String("2");
-            aggregates.push_back(spec);
+            if (!rest.isEmpty()) aggregate.band = rest[0].trimmed().toStdString();
+            aggregate.running = rest.size() > 1 && rest[1].trimmed() == QLatin1String("2");
+            aggregates.push_back(aggregate);
             part.kind = Kind::kAggregate;
             part.aggregate = static_cast<int>(aggregates.size() - 1);
         } else {
@@ -69,7 +69,7 @@ bool CompiledText::HasKind(ExpressionPart::Kind kind) const {
     return false;
 }
 
-CompiledText CompileText(const QString& text, std::vector<AggregateSpec>& aggregates) {
+CompiledText CompileText(const QString& text, std::vector<AggregateTerm>& aggregates) {
     CompiledText compiled;
     QString literal;
     int at = 0;

@@ -15,7 +15,7 @@
 
 namespace hadr::report {
 
-struct AggregateSpec {
+struct AggregateTerm {
     enum class Function { kSum, kMax };
     Function function = Function::kSum;
     std::string dataSet;
@@ -39,6 +39,6 @@ struct CompiledText {
 };
 
 // Compiles a text; aggregates it names are appended to `aggregates` (the parts refer to them by index).
-CompiledText CompileText(const QString& text, std::vector<AggregateSpec>& aggregates);
+CompiledText CompileText(const QString& text, std::vector<AggregateTerm>& aggregates);
 
 }  // namespace hadr::report

@@ -8,10 +8,10 @@
 namespace hadr::report {
 
 void PrepareReportCommand(ReportCommandId command, TDataModule1& data, RunTimeValues& values, ReportSession& session) {
-    const ReportCommandSpec spec = CommandSpec(command);
-    if (spec.orderCode >= 0) {
-        values.currentOrderCode = spec.orderCode;
-        ApplyRecordOrder(data.RegisterTable, spec.orderCode);
+    const ReportCommandSetup setup = CommandSetup(command);
+    if (setup.orderCode >= 0) {
+        values.currentOrderCode = setup.orderCode;
+        ApplyRecordOrder(data.RegisterTable, setup.orderCode);
     }
     ReportSession::FirstRecord first;
     quorvane::TABSTable& view = data.RegisterTable;

@@ -80,8 +80,8 @@ void ReportCommands::AddMenuItems(MainMenus& menus) {
 }
 
 ReportPreview* ReportCommands::Run(ReportCommandId command) {
-    const ReportCommandSpec spec = CommandSpec(command);
-    report::ReportTemplate layout = report::TemplateNamed(spec.templateName);
+    const ReportCommandSetup setup = CommandSetup(command);
+    report::ReportTemplate layout = report::TemplateNamed(setup.templateName);
     std::unique_ptr<ReportDataSet> rows;
     ReportPreview::Options options;
     options.quickExport = OffersQuickExport(command);
