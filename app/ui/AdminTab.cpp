@@ -13,6 +13,7 @@
 #include "admin/AdminTexts.h"
 #include "app/ui/MaskedPasswordEdit.h"
 #include "ui/InputBlocker.h"
+#include "ui/NamedWidgets.h"
 #include "ui/QtText.h"
 
 namespace hadr::ui {
@@ -50,12 +51,6 @@ QLineEdit* Edit(const char* objectName, int maxLength, QWidget* parent, bool rea
     edit->setReadOnly(readOnly);
     if (readOnly) edit->setFocusPolicy(Qt::NoFocus);
     return edit;
-}
-
-QPushButton* Button(const char* text, const char* objectName, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QLatin1String(objectName));
-    return button;
 }
 
 }  // namespace
@@ -120,10 +115,10 @@ QWidget* AdminTab::BuildFields(QWidget* parent) {
     outer->addLayout(grid);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* compact = Button(AdminText::kCompactRepairButton, "AdminCompactRepairButton", fields);
-    QPushButton* changePassword = Button(AdminText::kChangePasswordButton, "AdminChangePasswordButton", fields);
-    QPushButton* save = Button(AdminText::kSaveButton, "AdminSaveButton", fields);
-    QPushButton* backup = Button(AdminText::kBackupButton, "AdminBackupButton", fields);
+    QPushButton* compact = NamedButton(AdminText::kCompactRepairButton, "AdminCompactRepairButton", fields);
+    QPushButton* changePassword = NamedButton(AdminText::kChangePasswordButton, "AdminChangePasswordButton", fields);
+    QPushButton* save = NamedButton(AdminText::kSaveButton, "AdminSaveButton", fields);
+    QPushButton* backup = NamedButton(AdminText::kBackupButton, "AdminBackupButton", fields);
     for (QPushButton* button : {compact, changePassword, save, backup}) buttons->addWidget(button);
     buttons->addStretch();
     outer->addLayout(buttons);

@@ -25,32 +25,10 @@
 #include "library/ui/TImportMVForm.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/MainMenus.h"
+#include "ui/NamedWidgets.h"
 #include "ui/QtText.h"
 
 namespace hadr::ui {
-
-namespace {
-
-QPushButton* Button(const char* caption, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
-QTableView* Grid(const char* name, DataSetTableModel* model, QWidget* parent) {
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(QLatin1String(name));
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setAlternatingRowColors(true);
-    grid->verticalHeader()->setDefaultSectionSize(20);
-    grid->verticalHeader()->setFixedWidth(14);
-    grid->verticalHeader()->setSectionsClickable(true);
-    return grid;
-}
-
-}  // namespace
 
 LibraryTab::LibraryTab(TDataModule1& data, FilteredRegisterView& view, RunTimeValues& values, const Clock& clock,
                        UserInterface& ui, QObject* parent)
@@ -89,7 +67,7 @@ QWidget* LibraryTab::BuildCataloguePanel(QWidget* page) {
     m_catalogueModel = new DataSetTableModel(this);
     m_catalogueModel->SetDataSet(&m_data.LibList, {{"UserName", QStringLiteral("Libraries Used")},
                                                    {"Description", QStringLiteral("Description")}});
-    m_catalogue = Grid("LibraryListGrid", m_catalogueModel, panel);
+    m_catalogue = ReadOnlyRowGrid("LibraryListGrid", m_catalogueModel, panel);
     m_catalogue->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_catalogue->verticalHeader(), &QHeaderView::sectionClicked, this,
             [this](int row) { ChooseFromCatalogue(row); });
@@ -99,10 +77,10 @@ QWidget* LibraryTab::BuildCataloguePanel(QWidget* page) {
             });
     layout->addWidget(m_catalogue, 1);
 
-    m_browse = Button("Browse Export Libraries", "ExportActivity", panel);
-    QPushButton* remove = Button("Delete Selected Library", "DeleteLibraryButton", panel);
-    QPushButton* create = Button("Create New Library", "CreateNewLibraryButton", panel);
-    QPushButton* password = Button("Change Library Password", "ChangeLibraryPasswordButton", panel);
+    m_browse = NamedButton("Browse Export Libraries", "ExportActivity", panel);
+    QPushButton* remove = NamedButton("Delete Selected Library", "DeleteLibraryButton", panel);
+    QPushButton* create = NamedButton("Create New Library", "CreateNewLibraryButton", panel);
+    QPushButton* password = NamedButton("Change Library Password", "ChangeLibraryPasswordButton", panel);
     for (QPushButton* button : {m_browse, remove, create, password}) layout->addWidget(button);
 
     m_browser = new LibraryBrowserPane(QStringLiteral("FileListBox1"), QStringLiteral("CancelPickLibrary"), panel);
@@ -121,8 +99,8 @@ QWidget* LibraryTab::BuildCataloguePanel(QWidget* page) {
     note->setWordWrap(true);
     createLayout->addWidget(note);
     auto* createButtons = new QHBoxLayout;
-    QPushButton* ok = Button("Create Library", "OKCreateNewLibaryButton", m_createPanel);
-    QPushButton* abort = Button("Abort", "AbortCreateLibraryButton", m_createPanel);
+    QPushButton* ok = NamedButton("Create Library", "OKCreateNewLibaryButton", m_createPanel);
+    QPushButton* abort = NamedButton("Abort", "AbortCreateLibraryButton", m_createPanel);
     createButtons->addWidget(ok);
     createButtons->addWidget(abort);
     createLayout->addLayout(createButtons);
@@ -190,8 +168,8 @@ QWidget* LibraryTab::BuildCriteriaPanel(QWidget* page) {
     layout->addWidget(sourceBox, 1);
 
     auto* buttons = new QVBoxLayout;
-    m_preview = Button("Select && Preview", "ExportOnlyButton", panel);
-    QPushButton* showAll = Button("Show All", "LibraryShowAllButton", panel);
+    m_preview = NamedButton("Select && Preview", "ExportOnlyButton", panel);
+    QPushButton* showAll = NamedButton("Show All", "LibraryShowAllButton", panel);
     buttons->addWidget(m_preview);
     buttons->addWidget(showAll);
     buttons->addStretch();
@@ -221,13 +199,13 @@ QWidget* LibraryTab::BuildManagementPanel(QWidget* page) {
                                                       {"DISPNOTIFI", QStringLiteral("End Date")},
                                                       {"Source", QStringLiteral("Source")},
                                                       {"LibOut", QStringLiteral("Out to Library")}});
-    m_exportGrid = Grid("XDBGrid5", m_exportModel, panel);
+    m_exportGrid = ReadOnlyRowGrid("XDBGrid5", m_exportModel, panel);
     m_exportGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     left->addWidget(m_exportGrid, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(new QLabel(QStringLiteral("Active MV Record To Export:"), panel));
-    QPushButton* selected = Button("Selected", "ExportSelectedButon", panel);
-    QPushButton* all = Button("All", "ExportAllButton", panel);
+    QPushButton* selected = NamedButton("Selected", "ExportSelectedButon", panel);
+    QPushButton* all = NamedButton("All", "ExportAllButton", panel);
     buttons->addWidget(selected);
     buttons->addWidget(all);
     buttons->addStretch();
@@ -244,7 +222,7 @@ QWidget* LibraryTab::BuildManagementPanel(QWidget* page) {
                                                       {"DISPNOTIFI", QStringLiteral("End Date")},
                                                       {"Source", QStringLiteral("Source")},
                                                       {"ImportIn", QStringLiteral("Imported")}});
-    exportedLayout->addWidget(Grid("XDBGrid4", m_libraryModel, exported), 1);
+    exportedLayout->addWidget(ReadOnlyRowGrid("XDBGrid4", m_libraryModel, exported), 1);
     layout->addWidget(exported, 2);
 
     m_exportButtons = {selected, all};

@@ -19,32 +19,10 @@
 #include "library/ui/LibraryBrowserPane.h"
 #include "library/ui/LibraryDates.h"
 #include "ui/DataSetTableModel.h"
+#include "ui/NamedWidgets.h"
 #include "ui/QtText.h"
 
 namespace hadr::ui {
-
-namespace {
-
-QPushButton* Button(const char* caption, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
-QTableView* Grid(const char* name, DataSetTableModel* model, QWidget* parent) {
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(QLatin1String(name));
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setAlternatingRowColors(true);
-    grid->verticalHeader()->setDefaultSectionSize(20);
-    grid->verticalHeader()->setFixedWidth(14);
-    grid->verticalHeader()->setSectionsClickable(true);
-    return grid;
-}
-
-}  // namespace
 
 TImportMVForm::TImportMVForm(LibraryContext& context, QWidget* parent) : QDialog(parent), m_context(context) {
     setObjectName(QStringLiteral("TImportMVForm"));
@@ -61,7 +39,7 @@ TImportMVForm::TImportMVForm(LibraryContext& context, QWidget* parent) : QDialog
     auto* top = new QHBoxLayout;
     m_catalogueModel = new DataSetTableModel(this);
     m_catalogueModel->SetDataSet(&module.LibList, {{"UserName", QStringLiteral("Libraries Used")}});
-    m_catalogue = Grid("LibraryGrid2", m_catalogueModel, page);
+    m_catalogue = ReadOnlyRowGrid("LibraryGrid2", m_catalogueModel, page);
     m_catalogue->setSelectionMode(QAbstractItemView::SingleSelection);
     top->addWidget(m_catalogue, 1);
 
@@ -78,13 +56,13 @@ TImportMVForm::TImportMVForm(LibraryContext& context, QWidget* parent) : QDialog
                                                       {"VITAL#", QStringLiteral("Response")},
                                                       {"CheckThis", QStringLiteral("To Do")},
                                                       {"ImportIn", QStringLiteral("Imported")}});
-    m_records = Grid("XDBGrid3", m_recordsModel, page);
+    m_records = ReadOnlyRowGrid("XDBGrid3", m_recordsModel, page);
     m_records->setSelectionMode(QAbstractItemView::ExtendedSelection);
     centre->addWidget(m_records, 1);
     auto* append = new QHBoxLayout;
     append->addWidget(new QLabel(QStringLiteral("Append to Active Check List:"), page));
-    m_selected = Button("Selected", "ImportSelectedButton", page);
-    m_all = Button("All", "ImportAllButton", page);
+    m_selected = NamedButton("Selected", "ImportSelectedButton", page);
+    m_all = NamedButton("All", "ImportAllButton", page);
     append->addWidget(m_selected);
     append->addWidget(m_all);
     append->addStretch();
@@ -95,8 +73,8 @@ TImportMVForm::TImportMVForm(LibraryContext& context, QWidget* parent) : QDialog
     auto* bottom = new QHBoxLayout;
     auto* choose = new QGroupBox(QStringLiteral("Select a MV Import Library"), page);
     auto* chooseLayout = new QVBoxLayout(choose);
-    m_browse = Button("Browse Import Libraries", "ImportActivity", choose);
-    QPushButton* remove = Button("Delete Selected Library", "DeleteLibraryButton2", choose);
+    m_browse = NamedButton("Browse Import Libraries", "ImportActivity", choose);
+    QPushButton* remove = NamedButton("Delete Selected Library", "DeleteLibraryButton2", choose);
     chooseLayout->addWidget(m_browse);
     chooseLayout->addWidget(remove);
     m_browser = new LibraryBrowserPane(QStringLiteral("FileListBox2"), QStringLiteral("AbortImportBrowser"), choose);
@@ -137,9 +115,9 @@ TImportMVForm::TImportMVForm(LibraryContext& context, QWidget* parent) : QDialog
     filters->addWidget(m_response);
     criteriaLayout->addLayout(filters, 1);
     auto* buttons = new QVBoxLayout;
-    QPushButton* showAll = Button("Show All", "ClearFilterButton", criteria);
-    m_preview = Button("Preview Criteria", "GetExternal", criteria);
-    QPushButton* exit = Button("Exit", "ExitImportForm", criteria);
+    QPushButton* showAll = NamedButton("Show All", "ClearFilterButton", criteria);
+    m_preview = NamedButton("Preview Criteria", "GetExternal", criteria);
+    QPushButton* exit = NamedButton("Exit", "ExitImportForm", criteria);
     buttons->addWidget(showAll);
     buttons->addWidget(m_preview);
     buttons->addWidget(exit);

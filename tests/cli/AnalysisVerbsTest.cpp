@@ -11,38 +11,15 @@
 #include "cli/Csv.h"
 #include "register/Installation.h"
 #include "store/common/Dates.h"
+#include "tests/cli/InstalledFolderFixture.h"
 
 namespace hadr::cli {
 namespace {
 
-using Table = std::vector<std::vector<std::string>>;
+using namespace test;
 
-const int32_t kInstallDay = quorvane::DayNumberFromCivil(2008, 2, 20);
-const int32_t kToday = quorvane::DayNumberFromCivil(2008, 2, 24);
-
-class AnalysisVerbsTest : public ::testing::Test {
+class AnalysisVerbsTest : public InstalledFolderFixture {
 protected:
-    AnalysisVerbsTest() { InstallStores("/d", "pw", 0, kInstallDay, *m_fs); }
-
-    struct Run {
-        int status;
-        std::string out;
-        std::string err;
-    };
-
-    Run Cli(std::vector<std::string> args) {
-        std::ostringstream out, err;
-        CommandIo io{out, err, *m_fs, std::string("pw"), nullptr, kToday};
-        const int status = RunCli(args, io);
-        return {status, out.str(), err.str()};
-    }
-    Table Cells(std::vector<std::string> args) {
-        const Run run = Cli(std::move(args));
-        EXPECT_EQ(run.status, kExitOk) << run.err;
-        Table cells;
-        for (const CsvRow& row : ParseCsv(run.out)) cells.push_back(row.cells);
-        return cells;
-    }
     // Adds a record and answers its RECNO.
     std::string Add(const std::vector<std::string>& sets) {
         std::vector<std::string> args = {"add", "/d", "--no-stamp"};
@@ -64,8 +41,6 @@ protected:
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, line + "\n");
     }
-
-    std::unique_ptr<quorvane::FileSystem> m_fs = quorvane::NewMemoryFileSystem();
 };
 
 TEST_F(AnalysisVerbsTest, AddKeyChecksAndStoresTheKey) {

@@ -9,39 +9,21 @@
 #include "register/Installation.h"
 #include "store/common/Dates.h"
 #include "tests/cli/CliProcess.h"
+#include "tests/cli/InstalledFolderFixture.h"
 
 namespace hadr::cli {
 namespace {
 
-using Table = std::vector<std::vector<std::string>>;
+using namespace test;
 
-const int32_t kInstallDay = quorvane::DayNumberFromCivil(2008, 2, 20);
-const int32_t kToday = quorvane::DayNumberFromCivil(2008, 2, 24);
-
-class RegisterVerbsTest : public ::testing::Test {
+class RegisterVerbsTest : public InstalledFolderFixture {
 protected:
-    RegisterVerbsTest() { InstallStores("/d", "pw", 0, kInstallDay, *m_fs); }
-
-    struct Run {
-        int status;
-        std::string out;
-        std::string err;
-    };
-
-    Run Cli(std::vector<std::string> args) {
-        std::ostringstream out, err;
-        CommandIo io{out, err, *m_fs, std::string("pw"), nullptr, kToday};
-        const int status = RunCli(args, io);
-        return {status, out.str(), err.str()};
-    }
-    // Runs a verb that must succeed and gives its CSV.
+    // Runs a verb that must succeed, quietly, and gives its CSV.
     Table Cells(std::vector<std::string> args) {
         const Run run = Cli(std::move(args));
         EXPECT_EQ(run.status, kExitOk) << run.err;
         EXPECT_EQ(run.err, "");
-        Table cells;
-        for (const CsvRow& row : ParseCsv(run.out)) cells.push_back(row.cells);
-        return cells;
+        return CsvCells(run);
     }
     // One field of every record in RECNO order, through the query verb.
     std::vector<std::string> Column(const std::string& field) {
@@ -59,8 +41,6 @@ protected:
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, line + "\n");
     }
-
-    std::unique_ptr<quorvane::FileSystem> m_fs = quorvane::NewMemoryFileSystem();
 };
 
 const std::vector<std::string> kHeader = {"RECNO", "DayChkSq", "DayChkNo", "Source"};

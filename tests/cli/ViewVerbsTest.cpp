@@ -8,38 +8,15 @@
 #include "cli/Csv.h"
 #include "register/Installation.h"
 #include "store/common/Dates.h"
+#include "tests/cli/InstalledFolderFixture.h"
 
 namespace hadr::cli {
 namespace {
 
-using Table = std::vector<std::vector<std::string>>;
+using namespace test;
 
-const int32_t kInstallDay = quorvane::DayNumberFromCivil(2008, 2, 20);
-const int32_t kToday = quorvane::DayNumberFromCivil(2008, 2, 24);
-
-class ViewVerbsTest : public ::testing::Test {
+class ViewVerbsTest : public InstalledFolderFixture {
 protected:
-    ViewVerbsTest() { InstallStores("/d", "pw", 0, kInstallDay, *m_fs); }
-
-    struct Run {
-        int status;
-        std::string out;
-        std::string err;
-    };
-
-    Run Cli(std::vector<std::string> args) {
-        std::ostringstream out, err;
-        CommandIo io{out, err, *m_fs, std::string("pw"), nullptr, kToday};
-        const int status = RunCli(args, io);
-        return {status, out.str(), err.str()};
-    }
-    Table Cells(std::vector<std::string> args) {
-        const Run run = Cli(std::move(args));
-        EXPECT_EQ(run.status, kExitOk) << run.err;
-        Table cells;
-        for (const CsvRow& row : ParseCsv(run.out)) cells.push_back(row.cells);
-        return cells;
-    }
     // Appends a record (Services "Add": no stamp) with these fields.
     void Add(const std::vector<std::string>& sets) {
         std::vector<std::string> args = {"add", "/d", "--no-stamp"};
@@ -65,8 +42,6 @@ protected:
         Add({"REFERRER=Jones", "Source=Web", "REFERDATE=2/2/2008", "REFERSUB=Other", "MemHold=JONES AND SMITH"});
         Add({"REFERRER=O'Neil", "Source=Harb*", "REFERDATE=12/31/2007", "ASSESSED=CRIMPAT"});
     }
-
-    std::unique_ptr<quorvane::FileSystem> m_fs = quorvane::NewMemoryFileSystem();
 };
 
 TEST_F(ViewVerbsTest, ViewWritesTheViewInItsOrder) {

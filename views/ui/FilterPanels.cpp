@@ -8,17 +8,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "ui/NamedWidgets.h"
 #include "ui/QtText.h"
 
 namespace hadr::ui {
 
 namespace {
-
-QPushButton* Button(const char* caption, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
 QDateEdit* DatePicker(const char* name, QWidget* parent) {
     auto* picker = new QDateEdit(parent);
@@ -44,8 +39,8 @@ DateFilterPanel::DateFilterPanel(QWidget* parent)
     Content()->addWidget(m_from, 0, 1);
     Content()->addWidget(new QLabel(QStringLiteral("To:"), this), 1, 0);
     Content()->addWidget(m_to, 1, 1);
-    QPushButton* ok = Button("OK", "FilterDateButton", this);
-    QPushButton* cancel = Button("Cancel", "FilterDateCancelButton", this);
+    QPushButton* ok = NamedButton("OK", "FilterDateButton", this);
+    QPushButton* cancel = NamedButton("Cancel", "FilterDateCancelButton", this);
     connect(ok, &QPushButton::clicked, this, &DateFilterPanel::PressOk);
     connect(cancel, &QPushButton::clicked, this, &QWidget::hide);
     auto* buttons = new QHBoxLayout;
@@ -92,8 +87,8 @@ ReferrerFilterPanel::ReferrerFilterPanel(QWidget* parent)
     m_list->setInsertPolicy(QComboBox::NoInsert);
     m_list->setMinimumWidth(m_list->fontMetrics().averageCharWidth() * 30);
     Content()->addWidget(m_list, 0, 0, 1, 2);
-    QPushButton* ok = Button("OK", "RefererNameButton", this);
-    QPushButton* cancel = Button("Cancel", "ReferrerCancelButton", this);
+    QPushButton* ok = NamedButton("OK", "RefererNameButton", this);
+    QPushButton* cancel = NamedButton("Cancel", "ReferrerCancelButton", this);
     connect(ok, &QPushButton::clicked, this, &ReferrerFilterPanel::PressOk);
     connect(cancel, &QPushButton::clicked, this, &QWidget::hide);
     auto* buttons = new QHBoxLayout;

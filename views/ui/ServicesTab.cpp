@@ -19,6 +19,7 @@
 #include "store/common/Dates.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/MainMenus.h"
+#include "ui/NamedWidgets.h"
 #include "ui/PickListDelegate.h"
 #include "ui/QtText.h"
 #include "views/DuplicateCheck.h"
@@ -77,12 +78,6 @@ QStringList ToQtList(const std::vector<std::string>& texts) {
     QStringList list;
     for (const std::string& text : texts) list << ToQt(text);
     return list;
-}
-
-QPushButton* Button(const char* caption, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
 }
 
 // The grid's cell clicks with the keys held at the press, which a click signal no longer knows.
@@ -172,9 +167,9 @@ QWidget* ServicesTab::BuildTopBar(QWidget* page) {
     m_searchBox->setMinimumWidth(m_searchBox->fontMetrics().averageCharWidth() * 24);
     connect(m_searchBox, &QLineEdit::returnPressed, this, &ServicesTab::FindClick);
     layout->addWidget(m_searchBox);
-    QPushButton* find = Button("Find", "FindButton", bar);
-    m_findNext = Button("?", "FindNextButton", bar);
-    m_filterSearch = Button("X", "FilterSearchButton", bar);
+    QPushButton* find = NamedButton("Find", "FindButton", bar);
+    m_findNext = NamedButton("?", "FindNextButton", bar);
+    m_filterSearch = NamedButton("X", "FilterSearchButton", bar);
     for (QPushButton* small : {m_findNext.data(), m_filterSearch.data()})
         small->setMaximumWidth(small->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 12);
     connect(find, &QPushButton::clicked, this, &ServicesTab::FindClick);
@@ -185,11 +180,11 @@ QWidget* ServicesTab::BuildTopBar(QWidget* page) {
     layout->addWidget(m_filterSearch);
     UpdateSearchButtons();
     layout->addSpacing(8);
-    QPushButton* filterSource = Button("Filter Source", "FilterSourceButton", bar);
+    QPushButton* filterSource = NamedButton("Filter Source", "FilterSourceButton", bar);
     connect(filterSource, &QPushButton::clicked, this, &ServicesTab::FilterSourceClick);
-    QPushButton* showAll = Button("Show All", "ShowAllButton", bar);
+    QPushButton* showAll = NamedButton("Show All", "ShowAllButton", bar);
     connect(showAll, &QPushButton::clicked, this, &ServicesTab::ShowAllClick);
-    QPushButton* list = Button("List", "WorkListButton", bar);
+    QPushButton* list = NamedButton("List", "WorkListButton", bar);
     connect(list, &QPushButton::clicked, this, &ServicesTab::ToggleWorkList);
     layout->addWidget(filterSource);
     layout->addWidget(showAll);
@@ -209,12 +204,12 @@ QWidget* ServicesTab::BuildBottomBar(QWidget* page) {
                  {"Save", "SaveButton", &ServicesTab::SaveClick},
                  {"Delete", "DeleteButton", &ServicesTab::DeleteClick}};
     for (const auto& e : entry) {
-        QPushButton* button = Button(e.caption, e.name, bar);
+        QPushButton* button = NamedButton(e.caption, e.name, bar);
         connect(button, &QPushButton::clicked, this, [this, handler = e.handler] { (this->*handler)(); });
         layout->addWidget(button);
     }
     layout->addStretch();
-    QPushButton* exitProgram = Button("Exit Program", "ExitProgramButton", bar);
+    QPushButton* exitProgram = NamedButton("Exit Program", "ExitProgramButton", bar);
     connect(exitProgram, &QPushButton::clicked, this, [this] { m_commands.ExitClick(); });
     layout->addWidget(exitProgram);
     return bar;
@@ -434,12 +429,12 @@ QWidget* ServicesTab::DetailControls() {
     m_detailCaption->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_detailCaption->setText(ToQt(m_view.Captions().detail));
     layout->addWidget(m_detailCaption, 1);
-    QPushButton* all = Button("All", "DetailAllButton", m_detailControls);
+    QPushButton* all = NamedButton("All", "DetailAllButton", m_detailControls);
     connect(all, &QPushButton::clicked, this, &ServicesTab::ShowAllClick);
-    QPushButton* filter = Button("Filter", "SelectSourceButton", m_detailControls);
-    QPushButton* email = Button("Email", "EmailPanelButton", m_detailControls);
+    QPushButton* filter = NamedButton("Filter", "SelectSourceButton", m_detailControls);
+    QPushButton* email = NamedButton("Email", "EmailPanelButton", m_detailControls);
     connect(email, &QPushButton::clicked, this, &ServicesTab::ToggleEmailPanel);
-    QPushButton* list = Button("List", "DetailWorkListButton", m_detailControls);
+    QPushButton* list = NamedButton("List", "DetailWorkListButton", m_detailControls);
     connect(list, &QPushButton::clicked, this, &ServicesTab::ToggleWorkList);
     for (QPushButton* button : {all, filter, email, list}) layout->addWidget(button);
     m_detailSourcePanel = new ChoiceFilterPanel(QStringLiteral("Select Source Filter"), QStringLiteral("Panel23"),
