@@ -388,26 +388,44 @@ std::optional<std::vector<RecordRef>> StoredTable::FirstRecordOfEachLeadingValue
     const IndexKey& key = *t.keys.at(static_cast<size_t>(index));
     if (!key.BytesTellValues(0)) return std::nullopt;
     const size_t field = static_cast<size_t>(key.ColumnField(0));
+    const uint32_t width = key.Length() + kRecordRefSize;
     // By the value's key bytes (which start with its null byte, 0 or 1), or by "\x02" and the full text
     // where the key cut it; those records are read once the entries have shown there are few.
     std::unordered_map<std::string, RecordRef> firsts;
     std::vector<RecordRef> cut;
-    auto keep = [&firsts](const std::string& id, const RecordRef& ref) {
+    auto keep = [&firsts](const std::string& id, const RecordRef& ref) -> RecordRef& {
         auto [it, added] = firsts.try_emplace(id, ref);
         if (!added && ref < it->second) it->second = ref;
+        return it->second;
     };
-    std::string id;
-    BTree::Cursor cursor(*t.trees.at(static_cast<size_t>(index)));
-    for (bool more = cursor.First(); more; more = cursor.Next()) {
-        const RecordRef ref = DecodeRecordRef(cursor.Value());
-        if (key.IsCutAt(cursor.Key(), 0)) {
-            if (cut.size() >= maxRecordReads) return std::nullopt;
-            cut.push_back(ref);
-            continue;
+    // The entries of one value follow each other, in reference order, unless values that compare equal
+    // but differ in their bytes share their place in the order: the map is consulted at each change.
+    std::string previous;
+    RecordRef* first = nullptr;  // the map's entry of the previous entry's value
+    bool tooMany = false;
+    t.trees.at(static_cast<size_t>(index))->WalkLeaves(nullptr, nullptr, [&](const uint8_t* entries, uint32_t count) {
+        for (const uint8_t* entry = entries; entry < entries + size_t(count) * width; entry += width) {
+            const RecordRef ref = DecodeRecordRef(entry + key.Length());
+            if (key.IsCutAt(entry, 0)) {
+                if (cut.size() >= maxRecordReads) {
+                    tooMany = true;
+                    return false;
+                }
+                cut.push_back(ref);
+                continue;
+            }
+            const std::string_view bytes = key.ColumnBytes(entry, 0);
+            if (first == nullptr || bytes != previous) {
+                previous.assign(bytes);
+                first = &keep(previous, ref);
+            } else if (ref < *first) {
+                *first = ref;
+            }
         }
-        id.assign(key.ColumnBytes(cursor.Key(), 0));
-        keep(id, ref);
-    }
+        return true;
+    });
+    if (tooMany) return std::nullopt;
+    std::string id;
     for (const RecordRef& ref : cut) {
         PageRef holder;
         id = '\x02' + t.format->DecodeField(t.records->Read(ref, holder), field).s;
