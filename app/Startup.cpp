@@ -238,7 +238,7 @@ StartupOutcome ApplicationShell::NormalPath() {
     Window().ShowCounts(count, count);
     for (quorvane::TABSTable* table : {&m_data.lcAdminD, &m_data.EMailTable, &m_data.PatScanDB, &m_data.WordTAB})
         table->Open();
-    OpenPickListQueries();
+    OpenPickListQueries(true);
 
     LogStart();
     v.currentOrderCode = kStartOrderCode;
@@ -297,12 +297,22 @@ void ApplicationShell::ComputeDateCode() {
     m_values.compactDate = outputs.compactDate;
 }
 
-void ApplicationShell::OpenPickListQueries() {
-    for (quorvane::TABSQuery* query : {&m_data.ReferrNames, &m_data.ReferEmail, &m_data.SourceQuery}) {
-        query->Close();
-        query->Open();
-    }
+void ApplicationShell::OpenPickListQueries(bool deferEmail) {
+    for (quorvane::TABSQuery* query : {&m_data.ReferrNames, &m_data.ReferEmail, &m_data.SourceQuery}) query->Close();
     Views().RefreshPickLists();
+    for (quorvane::TABSQuery* query : {&m_data.ReferrNames, &m_data.ReferEmail, &m_data.SourceQuery}) {
+        if (deferEmail && query == &m_data.ReferEmail) continue;
+        if (!query->Active()) query->Open();
+    }
+}
+
+void ApplicationShell::OpenDeferredLists() {
+    if (m_outcome != StartupOutcome::kNormal || m_data.ReferEmail.Active()) return;
+    try {
+        m_data.ReferEmail.Open();
+    } catch (const std::exception& error) {
+        ShowError(error);
+    }
 }
 
 std::string ApplicationShell::ParseDateText(const std::string& text) {
@@ -403,7 +413,7 @@ void ApplicationShell::ReturnFromAdmin() {
     v.dayCounter = 0;
     m_data.lcAdminD.Open();
     v.currentOrderCode = kStartOrderCode;
-    OpenPickListQueries();
+    OpenPickListQueries(false);
     ApplyRecordOrder(m_data.RegisterTable, v.currentOrderCode);
 }
 

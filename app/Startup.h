@@ -77,6 +77,10 @@ public:
 
     StartupOutcome RunStartup();
     StartupOutcome Outcome() const { return m_outcome; }
+    // What start-up leaves until the first screen has shown: the referrer e-mail list (ReferEmail), which
+    // reads every record (its index keeps only an address's first 20 characters). Nothing unless start-up
+    // reached the register; an engine error is shown as start-up shows one.
+    void OpenDeferredLists();
 
     // The exit sequence of the Exit commands: writes FILTERCAT, ORDERREC, SHOWFIELDS and RestoreSet to
     // the configuration store and logs the stop. False when an engine error stopped it (shown).
@@ -94,8 +98,9 @@ public:
     // ParseDateText (DateText.h) leaving its month name and compact date in the run-time values.
     // Throws DateConversionError.
     std::string ParseDateText(const std::string& text);
-    // Re-opens the pick-list queries on RegisterData and refreshes the pick lists.
-    void OpenPickListQueries();
+    // Re-opens the pick-list queries on RegisterData and refreshes the pick lists, each query once (the
+    // views re-open those whose lists they show). `deferEmail` leaves ReferEmail to OpenDeferredLists.
+    void OpenPickListQueries(bool deferEmail);
 
 private:
     class AdminTab;

@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "admin/AdminTexts.h"
@@ -313,6 +314,8 @@ void TLedgraWindow::SetGridLines(int lines) {
 StartupOutcome TLedgraWindow::RunStartup() {
     StartupOutcome outcome = m_shell.RunStartup();
     if (outcome == StartupOutcome::kEnded) m_ended = true;
+    // Once the first screen has been painted.
+    if (outcome == StartupOutcome::kNormal) QTimer::singleShot(0, this, [this] { m_shell.OpenDeferredLists(); });
     return outcome;
 }
 

@@ -111,6 +111,9 @@ StartupFigures RunOnce(const std::string& folder, const std::string& password, i
     }
     figures.firstScreenSeconds = screen.Seconds();
     if (characters == 0) throw std::runtime_error("the first screen read nothing");
+    Stopwatch deferred;
+    shell.OpenDeferredLists();
+    figures.deferredSeconds = deferred.Seconds();
     return figures;
 }
 

@@ -21,6 +21,7 @@ void PrintStartupComparison(const std::string& title, int records, const Startup
     Row("first screen (50 rows)", ours.firstScreenSeconds, theirs.firstScreenSeconds,
         theirsLikeStartup.firstScreenSeconds);
     Row("total", ours.Total(), theirs.Total(), theirsLikeStartup.Total());
+    std::printf("  %-34s %10.4f\n", "after the first screen (ours)", ours.deferredSeconds);
     std::printf(
         "  (%s: open, ORDER BY the ReferDate key, LIMIT 50; %s+lists: also the record count and the three\n"
         "   pick lists our start-up reads. Goal: ours under 0.3 s and at or below %s.)\n",

@@ -16,6 +16,7 @@ inline constexpr int kFirstScreenRows = 50;
 struct StartupFigures {
     double startSeconds = 0;        // opening the stores and everything start-up does before the grid shows
     double firstScreenSeconds = 0;  // the first screen of rows, every field read
+    double deferredSeconds = 0;     // what start-up leaves until the first screen has shown (ours only)
     int rows = 0;
     double Total() const { return startSeconds + firstScreenSeconds; }
 };

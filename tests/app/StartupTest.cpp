@@ -94,9 +94,13 @@ TEST_F(StartupTest, NormalStartOpensEveryStoreAndSetsTheRunTimeValues) {
         EXPECT_TRUE(db->Connected()) << db->Name();
     EXPECT_EQ(m_data->ExternalDict.DatabaseFileName(), v.dictionaryPath);
     EXPECT_EQ(m_data->LibraryData.DatabaseFileName(), v.libraryTemplatePath);
-    for (const char* name : {"RegisterTable", "lcAdminD", "EMailTable", "PatScanDB", "WordTAB", "ReferrNames",
-                             "ReferEmail", "SourceQuery"})
+    for (const char* name :
+         {"RegisterTable", "lcAdminD", "EMailTable", "PatScanDB", "WordTAB", "ReferrNames", "SourceQuery"})
         EXPECT_TRUE(m_data->FindDataSet(name)->Active()) << name;
+    // The referrer e-mail list, which reads every record, opens once the first screen has shown.
+    EXPECT_FALSE(m_data->ReferEmail.Active());
+    shell.OpenDeferredLists();
+    EXPECT_TRUE(m_data->ReferEmail.Active());
     EXPECT_EQ(m_data->RegisterTable.IndexName(), "ReferDate");
     EXPECT_EQ(m_data->RegisterTable.RecNo(), 1);
 }

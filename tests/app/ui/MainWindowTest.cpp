@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,6 +134,18 @@ TEST_F(MainWindowTest, StartUpShowsTheIdentityTheCountsAndTheGridWithoutReadingI
     EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "No.");
     // Only what the window shows has been read: the first chunk or two, not all 300 records.
     EXPECT_LE(window.GridModel()->ChunksFetched() * DataSetTableModel::kChunkSize, 2 * DataSetTableModel::kChunkSize);
+}
+
+// The referrer e-mail list reads every record: it opens once the window has shown its first screen,
+// from the event loop, not before RunStartup returns.
+TEST_F(MainWindowTest, TheEmailListOpensAfterTheFirstScreen) {
+    Start();
+    EXPECT_TRUE(m_data->ReferrNames.Active());
+    EXPECT_TRUE(m_data->SourceQuery.Active());
+    EXPECT_FALSE(m_data->ReferEmail.Active());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_data->ReferEmail.Active());
+    EXPECT_TRUE(m_ui.Messages().empty()) << ::testing::PrintToString(m_ui.Messages());
 }
 
 TEST_F(MainWindowTest, TheRegisterFollowsTheGridsCurrentRowAndTheDetailTabShowsIt) {
