@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,22 @@ public:
 
 private:
     std::chrono::steady_clock::time_point m_start;
+};
+
+// The process's CPU time (user + system, every thread) since construction: steadier than wall time on
+// a machine that others load.
+class CpuStopwatch {
+public:
+    CpuStopwatch() : m_start(Now()) {}
+    double Seconds() const { return Now() - m_start; }
+
+private:
+    static double Now() {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+    double m_start;
 };
 
 // One engine's figures for one register size.

@@ -66,13 +66,6 @@ public:
     void ShowAdminFields(bool) override {}
 };
 
-class BenchViews : public RegisterViewSteps {
-public:
-    void ShowGridLines(int) override {}
-    void ApplyFilterCategory() override {}
-    void RefreshPickLists() override {}
-};
-
 void AdmitMachine(const std::string& storePath, const std::string& password) {
     quorvane::TABSDatabase database;
     database.SetDatabaseName("BenchSettings");
@@ -95,25 +88,32 @@ StartupFigures RunOnce(const std::string& folder, const std::string& password, i
     BenchPlatform platform(folder);
     StartupFigures figures;
     Stopwatch start;
+    CpuStopwatch startCpu;
     BenchWindow window;
-    BenchViews views;
     TDataModule1 data;
     ApplicationShell shell(data, ui, clock, platform);
-    shell.Attach(window, views, {});
+    // The program's own register view, as the main window attaches it: the pick lists are filled and the
+    // e-mail list synchronised as in the program (no widget listens).
+    shell.Attach(window, shell.View(), {});
     if (shell.RunStartup() != StartupOutcome::kNormal) throw std::runtime_error("start-up did not reach the register");
     figures.startSeconds = start.Seconds();
+    figures.startCpu = startCpu.Seconds();
 
     Stopwatch screen;
+    CpuStopwatch screenCpu;
     quorvane::TABSTable& grid = data.RegisterTable;
     size_t characters = 0;
     for (grid.First(); !grid.Eof() && figures.rows < kFirstScreenRows; grid.Next(), ++figures.rows) {
         for (int i = 0; i < grid.FieldCount(); ++i) characters += grid.Fields()[i]->AsString().size();
     }
     figures.firstScreenSeconds = screen.Seconds();
+    figures.firstScreenCpu = screenCpu.Seconds();
     if (characters == 0) throw std::runtime_error("the first screen read nothing");
     Stopwatch deferred;
+    CpuStopwatch deferredCpu;
     shell.OpenDeferredLists();
     figures.deferredSeconds = deferred.Seconds();
+    figures.deferredCpu = deferredCpu.Seconds();
     return figures;
 }
 

@@ -1,5 +1,6 @@
 // SQLite's side of the start-up benchmark: open the register, optionally do what our start-up does
-// besides (count, the three pick lists), then the first screen by the ReferDate key.
+// besides (count, the three pick lists), then the first screen by the ReferDate key, then what our
+// start-up leaves until after the first screen.
 #include <sqlite3.h>
 
 #include "bench/common/BenchReport.h"
@@ -26,12 +27,20 @@ int ReadAll(sqlite3* db, const char* sql, size_t* characters) {
     return rows;
 }
 
-// The statements of our start-up's count and pick-list queries.
+// The statements of our start-up's count and the pick lists it fills before the first screen.
 constexpr const char* kLikeStartup[] = {
     "SELECT COUNT(*) FROM Ledgra",
     "SELECT DISTINCT \"REFERRER\" FROM Ledgra ORDER BY \"REFERRER\"",
-    "SELECT DISTINCT \"ReferrerEmail\" FROM Ledgra ORDER BY \"REFERRER\"",
     "SELECT DISTINCT \"Source\" FROM Ledgra ORDER BY \"Source\"",
+    "SELECT DISTINCT \"ASSESSED\" FROM Ledgra ORDER BY \"ASSESSED\"",
+};
+
+// What it leaves until the first screen has shown: the referrer and address pairs the e-mail list is
+// brought up to date with, and the referrer e-mail list.
+constexpr const char* kAfterFirstScreen[] = {
+    "SELECT DISTINCT \"REFERRER\", \"ReferrerEmail\" FROM Ledgra WHERE \"REFERRER\" <> '' AND "
+    "\"ReferrerEmail\" <> '' ORDER BY \"REFERRER\"",
+    "SELECT DISTINCT \"ReferrerEmail\" FROM Ledgra ORDER BY \"REFERRER\"",
 };
 
 constexpr const char* kFirstScreen =
@@ -41,14 +50,25 @@ StartupFigures RunOnce(const std::string& path, const std::string& key, bool lik
     StartupFigures figures;
     size_t characters = 0;
     Stopwatch start;
+    CpuStopwatch startCpu;
     sqlite3* db = OpenSqliteBenchDb(path, key);
     if (likeStartup) {
         for (const char* sql : kLikeStartup) ReadAll(db, sql, &characters);
     }
     figures.startSeconds = start.Seconds();
+    figures.startCpu = startCpu.Seconds();
     Stopwatch screen;
+    CpuStopwatch screenCpu;
     figures.rows = ReadAll(db, kFirstScreen, &characters);
     figures.firstScreenSeconds = screen.Seconds();
+    figures.firstScreenCpu = screenCpu.Seconds();
+    if (likeStartup) {
+        Stopwatch deferred;
+        CpuStopwatch deferredCpu;
+        for (const char* sql : kAfterFirstScreen) ReadAll(db, sql, &characters);
+        figures.deferredSeconds = deferred.Seconds();
+        figures.deferredCpu = deferredCpu.Seconds();
+    }
     sqlite3_close(db);
     return figures;
 }

@@ -13,12 +13,17 @@ namespace hadr::bench {
 
 inline constexpr int kFirstScreenRows = 50;
 
+// Wall and CPU (user + system) seconds of each phase.
 struct StartupFigures {
     double startSeconds = 0;        // opening the stores and everything start-up does before the grid shows
     double firstScreenSeconds = 0;  // the first screen of rows, every field read
-    double deferredSeconds = 0;     // what start-up leaves until the first screen has shown (ours only)
+    double deferredSeconds = 0;     // what start-up leaves until the first screen has shown
+    double startCpu = 0;
+    double firstScreenCpu = 0;
+    double deferredCpu = 0;
     int rows = 0;
     double Total() const { return startSeconds + firstScreenSeconds; }
+    double TotalCpu() const { return startCpu + firstScreenCpu; }
 };
 
 // Installs the three stores in `folder` under `password` with the records, as the installation step does,
@@ -29,7 +34,9 @@ StartupFigures RunOurStartup(const std::string& folder, const std::string& passw
 
 // Opens the SQLite register at path (key empty: plain), reads the first screen by the ReferDate key with
 // ORDER BY ... LIMIT; with `likeStartup` it first also counts the records and reads the three pick lists
-// the program's start-up reads. The median of `runs`.
+// the program's start-up reads before its first screen, and after the first screen what the program
+// leaves until then (the referrer e-mail list and the register's referrer and address pairs). The
+// median of `runs`.
 StartupFigures RunSqliteStartup(const std::string& path, const std::string& key, bool likeStartup, int runs);
 
 // "figure | ours | theirs | ours/theirs" for the start-up runs.
