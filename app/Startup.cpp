@@ -299,7 +299,12 @@ void ApplicationShell::ComputeDateCode() {
 
 void ApplicationShell::OpenPickListQueries(bool deferEmail) {
     for (quorvane::TABSQuery* query : {&m_data.ReferrNames, &m_data.ReferEmail, &m_data.SourceQuery}) query->Close();
-    Views().RefreshPickLists();
+    if (deferEmail) {
+        Views().RefreshPickListsWithoutEmailSync();
+    } else {
+        Views().RefreshPickLists();
+    }
+    m_emailListsDeferred = deferEmail;
     for (quorvane::TABSQuery* query : {&m_data.ReferrNames, &m_data.ReferEmail, &m_data.SourceQuery}) {
         if (deferEmail && query == &m_data.ReferEmail) continue;
         if (!query->Active()) query->Open();
@@ -307,9 +312,16 @@ void ApplicationShell::OpenPickListQueries(bool deferEmail) {
 }
 
 void ApplicationShell::OpenDeferredLists() {
-    if (m_outcome != StartupOutcome::kNormal || m_data.ReferEmail.Active()) return;
+    if (m_outcome != StartupOutcome::kNormal || !m_emailListsDeferred) return;
+    m_emailListsDeferred = false;
+    // Each on its own: a failed synchronisation still leaves the address list to pick from.
     try {
-        m_data.ReferEmail.Open();
+        Views().SyncEmailListWithRegister();
+    } catch (const std::exception& error) {
+        ShowError(error);
+    }
+    try {
+        if (!m_data.ReferEmail.Active()) m_data.ReferEmail.Open();
     } catch (const std::exception& error) {
         ShowError(error);
     }

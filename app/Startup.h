@@ -77,9 +77,11 @@ public:
 
     StartupOutcome RunStartup();
     StartupOutcome Outcome() const { return m_outcome; }
-    // What start-up leaves until the first screen has shown: the referrer e-mail list (ReferEmail), which
-    // reads every record (its index keeps only an address's first 20 characters). Nothing unless start-up
-    // reached the register; an engine error is shown as start-up shows one.
+    // What start-up leaves until the first screen has shown, since each reads every register record: the
+    // e-mail list brought up to date with the register (RegisterViewSteps::SyncEmailListWithRegister),
+    // then the referrer e-mail query (ReferEmail; its index keeps only an address's first 20 characters).
+    // Once, and nothing unless start-up reached the register; an engine error is shown as start-up
+    // shows one.
     void OpenDeferredLists();
 
     // The exit sequence of the Exit commands: writes FILTERCAT, ORDERREC, SHOWFIELDS and RestoreSet to
@@ -99,7 +101,8 @@ public:
     // Throws DateConversionError.
     std::string ParseDateText(const std::string& text);
     // Re-opens the pick-list queries on RegisterData and refreshes the pick lists, each query once (the
-    // views re-open those whose lists they show). `deferEmail` leaves ReferEmail to OpenDeferredLists.
+    // views re-open those whose lists they show). `deferEmail` leaves the e-mail list's synchronisation
+    // and ReferEmail to OpenDeferredLists.
     void OpenPickListQueries(bool deferEmail);
 
 private:
@@ -138,6 +141,7 @@ private:
     std::unique_ptr<AdminTab> m_adminTab;
     Administration m_admin;
     StartupOutcome m_outcome = StartupOutcome::kNoConfiguration;
+    bool m_emailListsDeferred = false;  // OpenDeferredLists has work left by start-up
 };
 
 // The remainder of SHOWFIELDS carried along at exit: the text after its first ";" cut to 60 characters

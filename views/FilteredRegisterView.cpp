@@ -157,7 +157,15 @@ void FilteredRegisterView::ShowGridLines(int lines) {
 }
 
 void FilteredRegisterView::RefreshPickLists() {
+    SyncEmailListWithRegister();
+    RefreshPickListsWithoutEmailSync();
+}
+
+void FilteredRegisterView::SyncEmailListWithRegister() {
     SyncEmailList(m_data);
+}
+
+void FilteredRegisterView::RefreshPickListsWithoutEmailSync() {
     PickLists lists;
     lists.referrers = QueryTexts(m_data.ReferrNames, false);
     lists.sources = QueryTexts(m_data.SourceQuery, false);

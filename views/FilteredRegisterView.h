@@ -59,9 +59,11 @@ public:
     void ShowGridLines(int lines) override;
     // ApplyFilterCategory with CurrentFilterCategory.
     void ApplyFilterCategory() override;
-    // RefreshPickLists: the referrer, source and type queries re-opened and their lists handed on, the
-    // date pickers set to the 30 days ending today. Also RegisterView's.
+    // RefreshPickLists: SyncEmailList, then the referrer, source and type queries re-opened and their
+    // lists handed on, the date pickers set to the 30 days ending today. Also RegisterView's.
     void RefreshPickLists() override;
+    void RefreshPickListsWithoutEmailSync() override;
+    void SyncEmailListWithRegister() override;
 
     // RegisterView.
     RememberedFilter SwitchFilterOff() override;

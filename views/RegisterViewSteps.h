@@ -11,8 +11,13 @@ public:
     virtual void ShowGridLines(int lines) = 0;
     // Re-applies CurrentFilterCategory to the register.
     virtual void ApplyFilterCategory() = 0;
-    // Refills the pick lists from their queries.
+    // Brings the referrer e-mail list up to date with the register, then refills the pick lists from
+    // their queries.
     virtual void RefreshPickLists() = 0;
+    // The two halves, for start-up: the pick lists first, the e-mail list (which reads every register
+    // record) once the first screen has shown.
+    virtual void RefreshPickListsWithoutEmailSync() = 0;
+    virtual void SyncEmailListWithRegister() = 0;
 };
 
 }  // namespace hadr

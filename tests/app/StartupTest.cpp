@@ -105,6 +105,57 @@ TEST_F(StartupTest, NormalStartOpensEveryStoreAndSetsTheRunTimeValues) {
     EXPECT_EQ(m_data->RegisterTable.RecNo(), 1);
 }
 
+// The e-mail list's synchronisation and the referrer e-mail query each read every register record:
+// start-up fills the other pick lists and leaves those two to OpenDeferredLists, which runs them once.
+TEST_F(StartupTest, TheEmailListWaitsForTheFirstScreenAndIsBroughtUpToDateOnce) {
+    InstallHere(5);
+    ApplicationShell& shell = NewShell();
+    m_ui.AnswerNextPrompt(kAppPassword);
+    ASSERT_EQ(shell.RunStartup(), StartupOutcome::kNormal);
+    using Steps = std::vector<std::string>;
+    EXPECT_EQ(m_parts->views.steps, Steps{"pick lists"});
+    EXPECT_FALSE(m_data->ReferEmail.Active());
+    shell.OpenDeferredLists();
+    EXPECT_EQ(m_parts->views.steps, (Steps{"pick lists", "e-mail list"}));
+    EXPECT_TRUE(m_data->ReferEmail.Active());
+    shell.OpenDeferredLists();
+    EXPECT_EQ(m_parts->views.steps.size(), 2u);
+    // Later refreshes (back from the Admin tab, after a Compact) do both at once, as before.
+    shell.OpenPickListQueries(false);
+    EXPECT_EQ(m_parts->views.steps, (Steps{"pick lists", "e-mail list", "e-mail list", "pick lists"}));
+    EXPECT_TRUE(m_data->ReferEmail.Active());
+    EXPECT_TRUE(m_ui.Messages().empty()) << ::testing::PrintToString(m_ui.Messages());
+}
+
+// With the program's own register view: the register's referrer and address pairs reach the e-mail
+// list after the first screen, not before.
+TEST_F(StartupTest, TheRegistersPairsReachTheEmailListAfterTheFirstScreen) {
+    InstallHere(40);
+    ApplicationShell& shell = NewShell();
+    shell.Attach(m_parts->window, shell.View(), {});
+    m_ui.AnswerNextPrompt(kAppPassword);
+    ASSERT_EQ(shell.RunStartup(), StartupOutcome::kNormal);
+    const int before = m_data->EMailTable.RecordCount();
+    EXPECT_FALSE(shell.View().Lists().referrers.empty());
+    EXPECT_FALSE(shell.View().Lists().sources.empty());
+    shell.OpenDeferredLists();
+    EXPECT_GT(m_data->EMailTable.RecordCount(), before);
+    EXPECT_EQ(m_data->EMailTable.IndexName(), "Referrer");
+    EXPECT_TRUE(m_ui.Messages().empty()) << ::testing::PrintToString(m_ui.Messages());
+}
+
+// Start-up that did not reach the register leaves nothing for after its first screen.
+TEST_F(StartupTest, NoDeferredListsAfterABadConfiguration) {
+    InstallHere(3);
+    SetSetting("EDBLocation", m_programFolder.File("Other.abs"));
+    ApplicationShell& shell = NewShell();
+    m_ui.AnswerNextPrompt(kAppPassword);
+    ASSERT_EQ(shell.RunStartup(), StartupOutcome::kBadConfiguration);
+    shell.OpenDeferredLists();
+    EXPECT_TRUE(m_parts->views.steps.empty());
+    EXPECT_FALSE(m_data->ReferEmail.Active());
+}
+
 TEST_F(StartupTest, AbortAtTheProgramPasswordEndsTheApplication) {
     InstallHere();
     m_ui.AbortNextPrompt();

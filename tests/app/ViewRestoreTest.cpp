@@ -71,7 +71,9 @@ TEST_F(ViewRestoreTest, AFlagCategoryFiltersAsBefore) {
     ASSERT_FALSE(m_shown.lists.empty());
     EXPECT_FALSE(m_shown.lists.back().sources.empty());
     EXPECT_FALSE(m_shown.lists.back().referrers.empty());
-    // The e-mail list took the register's pairs whose address holds the surname.
+    // Once the first screen has shown, the e-mail list takes the register's pairs whose address holds the
+    // surname.
+    m_shell->OpenDeferredLists();
     EXPECT_GT(m_data->EMailTable.RecordCount(), 0);
 }
 

@@ -333,12 +333,13 @@ TEST_F(RegisterViewsWindowTest, TheGridEditsSourceFromItsPickListAndHasTheFocus)
 
 TEST_F(RegisterViewsWindowTest, TheEmailPanelCopiesARowOnlyOnTheDetailTab) {
     Start();
+    QCoreApplication::processEvents();  // what start-up leaves until its first screen has shown
     EmailPanel& panel = *Services().Email();
     EXPECT_FALSE(panel.isVisible());
     Trigger("Email1");
     EXPECT_TRUE(panel.isVisible());
     const int rows = m_data->EMailTable.RecordCount();
-    ASSERT_GT(rows, 0);  // the pick-list refresh at start-up synchronised the list
+    ASSERT_GT(rows, 0);  // synchronised with the register after the first screen
     EXPECT_EQ(Find<QLabel>("EmailCount").text(), QString::number(rows));
     EXPECT_EQ(panel.Grid()->model()->headerData(1, Qt::Horizontal).toString(), "Referrer NAme");
     const std::string referrer = FromQt(panel.Grid()->model()->index(0, 1).data().toString());

@@ -36,6 +36,8 @@ public:
     std::vector<int> gridLines;
     int filtersApplied = 0;
     int pickListsRefreshed = 0;
+    int emailListSyncs = 0;
+    std::vector<std::string> steps;               // the pick-list steps in the order they ran
     std::function<void()> onApplyFilterCategory;  // runs inside ApplyFilterCategory when set
 
     void ShowGridLines(int lines) override { gridLines.push_back(lines); }
@@ -43,7 +45,18 @@ public:
         ++filtersApplied;
         if (onApplyFilterCategory) onApplyFilterCategory();
     }
-    void RefreshPickLists() override { ++pickListsRefreshed; }
+    void RefreshPickLists() override {
+        SyncEmailListWithRegister();
+        RefreshPickListsWithoutEmailSync();
+    }
+    void RefreshPickListsWithoutEmailSync() override {
+        ++pickListsRefreshed;
+        steps.push_back("pick lists");
+    }
+    void SyncEmailListWithRegister() override {
+        ++emailListSyncs;
+        steps.push_back("e-mail list");
+    }
 };
 
 class RecordingDetailDefaults : public DetailDefaultsDisplay {
