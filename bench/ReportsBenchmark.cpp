@@ -24,6 +24,7 @@
 #include "reports/render/PagePainter.h"
 #include "reports/render/ReportEngine.h"
 #include "reports/render/ReportExport.h"
+#include "reports/render/ReportFind.h"
 #include "reports/render/ReportRun.h"
 #include "reports/render/templates/ReportTemplates.h"
 #include "store/common/Dates.h"
@@ -99,7 +100,7 @@ struct OpenRegister {
 
 // The preview's work: the command's order, the walk in steps until the first page stands, that page
 // painted at 100 % on a screen-sized image; then every step to the end and the last page painted.
-void PreviewReference(OpenRegister& opened) {
+void PreviewReference(OpenRegister& opened, const report::PageStoreLimits& limits) {
     ReportSession session;
     QImage screen(850, 1100, QImage::Format_ARGB32_Premultiplied);
     auto paint = [&](const report::PreparedReport& report, int page) {
@@ -112,9 +113,10 @@ void PreviewReference(OpenRegister& opened) {
     report::PrepareReportCommand(ReportCommandId::kReference, opened.data, opened.values, session);
     const report::ReportTemplate layout = report::MVReferenceReportTemplate();
     std::unique_ptr<ReportDataSet> rows = OpenReportData(opened.data, layout.dataSet);
-    report::ReportEngine engine(layout, *rows, session.Variables(opened.values), opened.clock.Now());
+    const long peakBefore = PeakMegabytes();
+    report::ReportEngine engine(layout, *rows, session.Variables(opened.values), opened.clock.Now(), limits);
     bool done = false;
-    while (!done && engine.Result().PageCount() < 2) done = engine.PrepareSome(kRowsPerStep);
+    while (!done && engine.Result().PageCount() < 1) done = engine.PrepareSome(kRowsPerStep);
     paint(engine.Result(), 0);
     const double first = watch.Seconds();
     Row("MVReferenceReport preview: first page shown", first, CpuSeconds() - cpu, 1.0,
@@ -123,9 +125,21 @@ void PreviewReference(OpenRegister& opened) {
     const int pages = engine.Result().PageCount();
     paint(engine.Result(), pages - 1);
     const double all = watch.Seconds();
-    Row("MVReferenceReport preview: every page prepared, last shown", all, CpuSeconds() - cpu, 0,
-        std::to_string(pages) + " pages, " + std::to_string(engine.RowsDone()) + " rows, peak " +
-            std::to_string(PeakMegabytes()) + " MB");
+    const report::PageStore& store = engine.Result().Pages();
+    char note[200];
+    std::snprintf(note, sizeof note,
+                  "%d pages, %d rows, peak %ld MB (%ld MB before); pages packed %.1f MB in memory, %.1f MB on disk",
+                  pages, engine.RowsDone(), PeakMegabytes(), peakBefore, store.PackedBytesInMemory() / 1e6,
+                  store.SpilledBytes() / 1e6);
+    Row("MVReferenceReport preview: every page prepared, last shown", all, CpuSeconds() - cpu, 0, note);
+    {
+        // The longest find: a text no page holds, through every page.
+        const double findCpu = CpuSeconds();
+        Stopwatch findWatch;
+        const bool found = report::FindText(engine.Result(), QStringLiteral("no page holds this"), 0, -1).has_value();
+        Row("MVReferenceReport preview: find through every page", findWatch.Seconds(), CpuSeconds() - findCpu, 0,
+            found ? "found?" : "not found, as expected");
+    }
 }
 
 void PdfOfDissemination(OpenRegister& opened, const std::string& folder) {
@@ -197,9 +211,15 @@ void DisseminationOfTheRegister(OpenRegister& opened, const std::string& folder)
 int RunReportsBenchmark(int argc, char** argv) {
     int records = 100000;
     std::string keep;
-    for (int i = 2; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--n") == 0) records = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--keep") == 0) keep = argv[i + 1];
+    report::PageStoreLimits limits;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pages-kept") == 0) {
+            limits = report::PageStoreLimits::Unbounded();
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--n") == 0) {
+            records = std::atoi(argv[++i]);
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--keep") == 0) {
+            keep = argv[++i];
+        }
     }
     report::EnsureOffscreenGui();
     const int32_t today = quorvane::DayNumberFromCivil(2026, 12, 13);
@@ -215,7 +235,7 @@ int RunReportsBenchmark(int argc, char** argv) {
     std::printf("  %-58s %8s %8s %8s\n", "figure", "wall", "cpu", "target");
     {
         OpenRegister opened(folder, today);
-        PreviewReference(opened);
+        PreviewReference(opened, limits);
         PdfOfDissemination(opened, folder);
         QuarterStatistics(opened, today);
         DisseminationOfTheRegister(opened, folder);

@@ -6,9 +6,10 @@
 
 namespace hadr::bench {
 
-// Usage: hadr-bench reports [--n RECORDS] [--keep DIR]
-//   --n     the register's size (default 100000)
-//   --keep  keeps the generated register in DIR (and reuses it on the next run)
+// Usage: hadr-bench reports [--n RECORDS] [--keep DIR] [--pages-kept]
+//   --n           the register's size (default 100000)
+//   --keep        keeps the generated register in DIR (and reuses it on the next run)
+//   --pages-kept  the preview keeps every page as prepared, unpacked (for comparing with the bounded store)
 int RunReportsBenchmark(int argc, char** argv);
 
 }  // namespace hadr::bench

@@ -29,11 +29,12 @@ QByteArray HtmlBytes(const PreparedReport& report) {
                ".page div{position:absolute;box-sizing:border-box;}\n"
                ".t{white-space:pre;overflow:visible;}\n</style>\n</head>\n<body>\n")
                .arg(QString::fromStdString(report.name).toHtmlEscaped());
-    for (size_t p = 0; p < report.pages.size(); ++p) {
+    for (int p = 0; p < report.PageCount(); ++p) {
         out += QStringLiteral("<div class=\"page\" id=\"page%1\" style=\"width:%2;height:%3;\">\n")
                    .arg(p + 1)
                    .arg(Px(report.pageSize.width()), Px(report.pageSize.height()));
-        for (const PageItem& item : report.pages[p].items) {
+        const std::shared_ptr<const PreparedPage> page = report.Page(p);
+        for (const PageItem& item : page->items) {
             const ItemStyle& style = report.StyleOf(item);
             switch (item.kind) {
                 case ObjectKind::kLine: {

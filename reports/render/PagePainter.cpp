@@ -46,8 +46,8 @@ void PaintPage(QPainter& painter, const PreparedReport& report, int index, bool 
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     if (background) painter.fillRect(QRectF(QPointF(0, 0), report.pageSize), Qt::white);
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 72.0;
-    const PreparedPage& page = report.pages[static_cast<size_t>(index)];
-    for (const PageItem& item : page.items) {
+    const std::shared_ptr<const PreparedPage> page = report.Page(index);
+    for (const PageItem& item : page->items) {
         const ItemStyle& style = report.StyleOf(item);
         switch (item.kind) {
             case ObjectKind::kLine: {

@@ -1,6 +1,7 @@
 // The prepared report: every page as a list of placed items (texts already broken into lines, lines,
 // shapes, pictures) in points from the page's top-left corner. The preview, the printer and every export
-// render from it, so what one shows the others print.
+// render from it, so what one shows the others print. Pages are kept packed in bounded memory
+// (PageStore.h) and unpacked when asked for.
 //
 // A text that shows the page count ([TotalPages#]) holds a marker that ItemText replaces, so pages can be
 // shown while later ones are still being prepared; ItemText gives the count known at that moment.
@@ -11,8 +12,10 @@
 #include <QSizeF>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "reports/render/PageStore.h"
 #include "reports/render/ReportTemplate.h"
 
 namespace hadr::report {
@@ -53,17 +56,26 @@ struct PreparedPage {
 
 class PreparedReport {
 public:
+    explicit PreparedReport(PageStoreLimits limits = {}) : m_pages(limits) {}
+
     QSizeF pageSize;  // points
     std::string name;
     std::vector<ItemStyle> styles;
-    std::vector<PreparedPage> pages;
     bool complete = false;  // every page is prepared
 
-    int PageCount() const { return static_cast<int>(pages.size()); }
+    int PageCount() const { return m_pages.Count(); }
+    // Page `index` (from 0, below PageCount()); the page stays valid while it is held.
+    std::shared_ptr<const PreparedPage> Page(int index) const { return m_pages.Page(index); }
+    // Appends a complete page.
+    void AddPage(PreparedPage page) { m_pages.Add(std::move(page)); }
+    const PageStore& Pages() const { return m_pages; }
     // The item's text with the page count in place of its marker.
     QString ItemText(const PageItem& item) const;
     uint32_t StyleIndex(const ItemStyle& style);
     const ItemStyle& StyleOf(const PageItem& item) const { return styles[item.style]; }
+
+private:
+    PageStore m_pages;
 };
 
 // Millimetres to points.

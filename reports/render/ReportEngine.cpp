@@ -72,8 +72,9 @@ double Bottom(const QRectF& rect) {
 
 class ReportEngine::Impl {
 public:
-    Impl(const ReportTemplate& report, ReportDataSet& data, ReportVariables variables, LocalDateTime now)
-        : m_report(report), m_data(data), m_variables(std::move(variables)), m_now(now) {
+    Impl(const ReportTemplate& report, ReportDataSet& data, ReportVariables variables, LocalDateTime now,
+         PageStoreLimits limits)
+        : m_report(report), m_data(data), m_variables(std::move(variables)), m_now(now), m_result(limits) {
         m_result.name = report.name;
         m_result.pageSize = QSizeF(Points(report.paper.width()), Points(report.paper.height()));
         for (const Band& band : report.bands) {
@@ -346,7 +347,7 @@ private:
             }
             m_aggregateSeen[static_cast<size_t>(index)] = true;
         }
-        PreparedPage& page = m_result.pages.back();
+        PreparedPage& page = *m_page;
         for (const LaidObject& object : band.objects) {
             PageItem item;
             item.kind = object.kind;
@@ -362,7 +363,8 @@ private:
     }
 
     void StartPage() {
-        m_result.pages.emplace_back();
+        m_page.emplace();
+        ++m_pageNumber;
         const Margins& margins = m_report.margins;
         m_y = Points(margins.top);
         if (!m_report.pageObjects.empty()) {
@@ -372,7 +374,7 @@ private:
             Emit(laid, m_y);
         }
         m_y += Points(m_report.pageObjectsHeight);
-        if (m_result.pages.size() == 1 && m_title) PlaceFixed(*m_title);
+        if (m_pageNumber == 1 && m_title) PlaceFixed(*m_title);
         if (m_pageHeader) PlaceFixed(*m_pageHeader);
         if (m_columnHeader) PlaceFixed(*m_columnHeader);
         m_bodyTop = m_y;
@@ -392,7 +394,7 @@ private:
     }
 
     void EndPage() {
-        if (m_result.pages.empty()) return;
+        if (!m_page) return;
         if (m_columnFooter) {
             LaidBand laid = Lay(*m_columnFooter);
             Emit(laid, m_y);
@@ -408,6 +410,9 @@ private:
             LaidBand laid = Lay(*m_pageFooter);
             Emit(laid, std::max(m_y, m_footerTop));
         }
+        // The page is complete: it goes to the report, to be shown, and packed away in time.
+        m_result.AddPage(std::move(*m_page));
+        m_page.reset();
     }
 
     void NewPage() {
@@ -440,7 +445,7 @@ private:
                     out += QString::fromStdString(quorvane::FormatLongTime(m_now.milliseconds));
                     break;
                 case Kind::kPage:
-                    out += QString::number(m_result.pages.size());
+                    out += QString::number(m_pageNumber);
                     break;
                 case Kind::kTotalPages:
                     out += kTotalPagesMarker;
@@ -548,6 +553,8 @@ private:
     ReportVariables m_variables;
     LocalDateTime m_now;
     PreparedReport m_result;
+    std::optional<PreparedPage> m_page;  // the page being filled
+    int m_pageNumber = 0;
     TextMetrics m_metrics;
     std::map<const ReportObject*, CompiledText> m_compiled;
     std::vector<AggregateTerm> m_aggregates;
@@ -570,8 +577,8 @@ private:
 };
 
 ReportEngine::ReportEngine(const ReportTemplate& report, ReportDataSet& data, ReportVariables variables,
-                           LocalDateTime now)
-    : m_impl(std::make_unique<Impl>(report, data, std::move(variables), now)) {}
+                           LocalDateTime now, PageStoreLimits limits)
+    : m_impl(std::make_unique<Impl>(report, data, std::move(variables), now, limits)) {}
 
 ReportEngine::~ReportEngine() = default;
 
@@ -596,8 +603,8 @@ PreparedReport& ReportEngine::Result() {
 
 std::optional<PreparedReport> PrepareReport(const ReportTemplate& report, ReportDataSet& data,
                                             ReportVariables variables, LocalDateTime now,
-                                            const std::function<bool(int percent)>& progress) {
-    ReportEngine engine(report, data, std::move(variables), now);
+                                            const std::function<bool(int percent)>& progress, PageStoreLimits limits) {
+    ReportEngine engine(report, data, std::move(variables), now, limits);
     while (!engine.PrepareSome(500)) {
         if (progress) {
             const int count = engine.RowCount();

@@ -36,12 +36,14 @@ using ReportVariables = std::function<std::optional<std::string>(const std::stri
 
 class ReportEngine {
 public:
-    ReportEngine(const ReportTemplate& report, ReportDataSet& data, ReportVariables variables, LocalDateTime now);
+    ReportEngine(const ReportTemplate& report, ReportDataSet& data, ReportVariables variables, LocalDateTime now,
+                 PageStoreLimits limits = {});
     ~ReportEngine();
     ReportEngine(const ReportEngine&) = delete;
     ReportEngine& operator=(const ReportEngine&) = delete;
 
-    // Prepares up to `rows` more rows of the data set; true once the report is complete.
+    // Prepares up to `rows` more rows of the data set; true once the report is complete. The result holds
+    // the pages completed so far (not the one being filled).
     bool PrepareSome(int rows);
     bool Finished() const;
     // Rows prepared so far, and the rows the data set reported (-1 unknown).
@@ -60,6 +62,7 @@ private:
 // which leaves nothing (an empty optional).
 std::optional<PreparedReport> PrepareReport(const ReportTemplate& report, ReportDataSet& data,
                                             ReportVariables variables, LocalDateTime now,
-                                            const std::function<bool(int percent)>& progress = {});
+                                            const std::function<bool(int percent)>& progress = {},
+                                            PageStoreLimits limits = {});
 
 }  // namespace hadr::report

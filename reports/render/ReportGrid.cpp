@@ -23,8 +23,9 @@ bool IsPlainNumber(const QString& text) {
 ReportGrid MakeGrid(const PreparedReport& report) {
     ReportGrid grid;
     std::vector<double> lefts;
-    for (const PreparedPage& page : report.pages) {
-        for (const PageItem& item : page.items) {
+    for (int p = 0; p < report.PageCount(); ++p) {
+        const std::shared_ptr<const PreparedPage> held = report.Page(p);
+        for (const PageItem& item : held->items) {
             if (item.kind == ObjectKind::kText) lefts.push_back(Snap(item.rect.left()));
         }
     }
@@ -34,10 +35,11 @@ ReportGrid MakeGrid(const PreparedReport& report) {
     auto columnOf = [&](double left) {
         return static_cast<int>(std::lower_bound(lefts.begin(), lefts.end(), Snap(left)) - lefts.begin());
     };
-    for (size_t p = 0; p < report.pages.size(); ++p) {
+    for (int p = 0; p < report.PageCount(); ++p) {
         // Lines keyed by their top on the page; texts whose tops lie within 2 points share a line.
         std::map<double, std::vector<const PageItem*>> lines;
-        for (const PageItem& item : report.pages[p].items) {
+        const std::shared_ptr<const PreparedPage> page = report.Page(p);
+        for (const PageItem& item : page->items) {
             if (item.kind != ObjectKind::kText) continue;
             lines[Snap(item.rect.top())].push_back(&item);
         }
@@ -45,7 +47,7 @@ ReportGrid MakeGrid(const PreparedReport& report) {
             std::stable_sort(items.begin(), items.end(),
                              [](const PageItem* a, const PageItem* b) { return a->rect.left() < b->rect.left(); });
             GridRow row;
-            row.page = static_cast<int>(p);
+            row.page = p;
             for (const PageItem* item : items) {
                 GridCell cell;
                 cell.column = columnOf(item->rect.left());

@@ -56,12 +56,16 @@ QByteArray RtfBytes(const PreparedReport& report) {
     };
     const double left = [&] {
         double x = 1e9;
-        for (const PreparedPage& page : report.pages)
-            for (const PageItem& item : page.items) x = std::min(x, item.rect.left());
+        for (int p = 0; p < report.PageCount(); ++p) {
+            const std::shared_ptr<const PreparedPage> held = report.Page(p);
+            for (const PageItem& item : held->items) x = std::min(x, item.rect.left());
+        }
         return x > 1e8 ? 0 : x;
     }();
     QString body;
-    for (const PreparedPage& page : report.pages) {
+    for (int p = 0; p < report.PageCount(); ++p) {
+        const std::shared_ptr<const PreparedPage> held = report.Page(p);
+        const PreparedPage& page = *held;
         std::map<double, std::vector<const PageItem*>> lines;
         for (const PageItem& item : page.items) {
             if (item.kind == ObjectKind::kText) lines[std::round(item.rect.top() / 2.0) * 2.0].push_back(&item);

@@ -18,10 +18,12 @@ constexpr double kLineMerge = 4.0;       // lines of text whose tops are closer 
 QByteArray TextBytes(const PreparedReport& report) {
     QString out;
     double leftmost = 1e9;
-    for (const PreparedPage& page : report.pages)
-        for (const PageItem& item : page.items)
+    for (int p = 0; p < report.PageCount(); ++p) {
+        const std::shared_ptr<const PreparedPage> held = report.Page(p);
+        for (const PageItem& item : held->items)
             if (item.kind == ObjectKind::kText) leftmost = std::min(leftmost, item.rect.left());
-    for (size_t p = 0; p < report.pages.size(); ++p) {
+    }
+    for (int p = 0; p < report.PageCount(); ++p) {
         if (p > 0) out += QLatin1Char('\f');
         struct Piece {
             double top;
@@ -29,7 +31,8 @@ QByteArray TextBytes(const PreparedReport& report) {
             QString text;
         };
         std::vector<Piece> pieces;
-        for (const PageItem& item : report.pages[p].items) {
+        const std::shared_ptr<const PreparedPage> page = report.Page(p);
+        for (const PageItem& item : page->items) {
             if (item.kind != ObjectKind::kText) continue;
             const ItemStyle& style = report.StyleOf(item);
             const QStringList lines = report.ItemText(item).split(QLatin1Char('\n'));

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "reports/render/PagePainter.h"
 #include "reports/render/PreparedReport.h"
@@ -123,7 +124,16 @@ void ReportPageView::paintEvent(QPaintEvent* event) {
         painter.setClipRect(area);
         painter.translate(area.topLeft());
         painter.scale(scaleX, scaleY);  // PaintPage draws in points
-        report::PaintPage(painter, *m_report, page);
+        try {
+            report::PaintPage(painter, *m_report, page);
+        } catch (const std::exception& e) {
+            // A page that cannot be read back from the temporary file: said on the page, not thrown
+            // through the window's event loop.
+            painter.restore();
+            painter.fillRect(area, Qt::white);
+            painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(e.what()));
+            continue;
+        }
         if (page == m_highlightPage) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(255, 200, 0, 110));

@@ -26,6 +26,7 @@
 #include "reports/ReportMail.h"
 #include "reports/render/PagePainter.h"
 #include "reports/render/ReportExport.h"
+#include "reports/render/ReportFind.h"
 #include "reports/ui/ReportMailDialog.h"
 #include "reports/ui/ReportPageView.h"
 #include "store/platform/Windows1252.h"
@@ -270,7 +271,7 @@ void ReportPreview::AppendPicturePage(const QImage& picture) {
     item.text = key;
     report::PreparedPage page;
     page.items.push_back(item);
-    m_report.pages.push_back(std::move(page));
+    m_report.AddPage(std::move(page));
     PagesArrived();
 }
 
@@ -294,18 +295,11 @@ void ReportPreview::SetZoomText(const QString& text) {
 
 bool ReportPreview::FindNext(const QString& text) {
     if (text.isEmpty()) return false;
-    const report::PreparedReport& report = Report();
-    for (int page = m_findPage; page < report.PageCount(); ++page) {
-        const auto& items = report.pages[static_cast<size_t>(page)].items;
-        for (int i = page == m_findPage ? m_findItem + 1 : 0; i < static_cast<int>(items.size()); ++i) {
-            const report::PageItem& item = items[static_cast<size_t>(i)];
-            if (item.kind != report::ObjectKind::kText) continue;
-            if (!report.ItemText(item).contains(text, Qt::CaseInsensitive)) continue;
-            m_findPage = page;
-            m_findItem = i;
-            m_pages->SetHighlight(page, item.rect);
-            return true;
-        }
+    if (const std::optional<report::FoundText> found = report::FindText(Report(), text, m_findPage, m_findItem)) {
+        m_findPage = found->page;
+        m_findItem = found->item;
+        m_pages->SetHighlight(found->page, found->rect);
+        return true;
     }
     // From the start again next time.
     m_findPage = 0;

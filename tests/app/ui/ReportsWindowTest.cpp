@@ -200,7 +200,7 @@ TEST_F(ReportsWindowTest, TheActivityPanelRunsTheStatisticsAndShowsTheirReportAn
     const report::PreparedReport& pages = preview->Report();
     ASSERT_GE(pages.PageCount(), 2);
     EXPECT_TRUE(preview->FindNext("Tabulation Report of Research Activity"));
-    const auto& chartPage = pages.pages.back().items;
+    const std::vector<report::PageItem> chartPage = pages.Page(pages.PageCount() - 1)->items;
     ASSERT_EQ(chartPage.size(), 1u);
     EXPECT_EQ(chartPage[0].kind, report::ObjectKind::kPicture);
     EXPECT_FALSE(panel.Chart()->chart()->series().isEmpty());

@@ -43,9 +43,14 @@ PreparedReport Prepare(const ReportTemplate& t, Rows rows, ReportVariables varia
     return std::move(*report);
 }
 
+// A copy of a page's items: pages are unpacked on demand and may be let go of.
+std::vector<PageItem> Items(const PreparedReport& report, int page) {
+    return report.Page(page)->items;
+}
+
 std::vector<QString> Texts(const PreparedReport& report, int page) {
     std::vector<QString> texts;
-    for (const PageItem& item : report.pages[static_cast<size_t>(page)].items) {
+    for (const PageItem& item : Items(report, page)) {
         if (item.kind == ObjectKind::kText) texts.push_back(report.ItemText(item));
     }
     return texts;
@@ -79,7 +84,7 @@ TEST(ReportEngineTest, BandsStandWhereTheTemplatePutsThem) {
     const PreparedReport report = Prepare(Simple(10), Names(2));
     ASSERT_EQ(report.PageCount(), 1);
     auto find = [&](const QString& text) {
-        for (const PageItem& item : report.pages[0].items)
+        for (const PageItem& item : Items(report, 0))
             if (report.ItemText(item) == text) return item.rect;
         return QRectF();
     };
@@ -105,7 +110,7 @@ TEST(ReportEngineTest, ABandTallerThanAPageIsSplitBetweenLinesAndNoLineIsLost) {
     ASSERT_GE(report.PageCount(), 3);
     QStringList seen;
     for (int page = 0; page < report.PageCount(); ++page) {
-        for (const PageItem& item : report.pages[page].items) {
+        for (const PageItem& item : Items(report, page)) {
             const QString text = report.ItemText(item);
             if (text.startsWith("line")) {
                 seen += text.split('\n');
@@ -120,7 +125,7 @@ TEST(ReportEngineTest, ABandTallerThanAPageIsSplitBetweenLinesAndNoLineIsLost) {
     const int last = report.PageCount() - 1;
     EXPECT_EQ(Count(report, last, "last"), 1);
     double memoBottom = 0, after = -1;
-    for (const PageItem& item : report.pages[last].items) {
+    for (const PageItem& item : Items(report, last)) {
         if (report.ItemText(item).startsWith("line")) memoBottom = std::max(memoBottom, item.rect.bottom());
         if (report.ItemText(item) == "after" && after < 0) after = item.rect.top();
     }
@@ -247,7 +252,8 @@ TEST(ReportEngineTest, PreparesInStepsAndStopsWhenAskedTo) {
     MemoryReportData data("D", Names(1000));
     ReportEngine engine(t, data, {}, kNow);
     EXPECT_FALSE(engine.PrepareSome(30));
-    EXPECT_EQ(engine.Result().PageCount(), 2);
+    // 21 rows fill the first page; the second, still being filled, is not counted yet.
+    EXPECT_EQ(engine.Result().PageCount(), 1);
     EXPECT_FALSE(engine.Result().complete);
     while (!engine.PrepareSome(100)) {
     }
@@ -270,7 +276,7 @@ TEST(ReportEngineTest, LongTextsWrapInsideTheirBoxAndGrow) {
     const QStringList lines = Texts(report, 0)[0].split('\n');
     EXPECT_GT(lines.size(), 2);
     EXPECT_EQ(lines.join(' ').toStdString(), words);
-    const PageItem& item = report.pages[0].items[0];
+    const PageItem item = Items(report, 0)[0];
     EXPECT_NEAR(item.rect.height(), lines.size() * report.StyleOf(item).lineHeight + 2 * kTextPadding, 0.01);
 }
 

@@ -60,9 +60,11 @@ PreparedReport Prepare(const std::string& name, std::vector<Row> rows) {
 
 QString AllText(const PreparedReport& report) {
     QStringList texts;
-    for (const PreparedPage& page : report.pages)
-        for (const PageItem& item : page.items)
+    for (int p = 0; p < report.PageCount(); ++p) {
+        const std::shared_ptr<const PreparedPage> page = report.Page(p);
+        for (const PageItem& item : page->items)
             if (item.kind == ObjectKind::kText) texts += report.ItemText(item);
+    }
     return texts.join(QLatin1Char('|'));
 }
 
