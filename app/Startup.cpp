@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "app/AccessControl.h"
@@ -297,33 +298,33 @@ void ApplicationShell::ComputeDateCode() {
     m_values.compactDate = outputs.compactDate;
 }
 
-void ApplicationShell::OpenPickListQueries(bool deferEmail) {
+void ApplicationShell::OpenPickListQueries(bool defer) {
     for (quorvane::TABSQuery* query : {&m_data.ReferrNames, &m_data.ReferEmail, &m_data.SourceQuery}) query->Close();
-    if (deferEmail) {
-        Views().RefreshPickListsWithoutEmailSync();
-    } else {
-        Views().RefreshPickLists();
-    }
-    m_emailListsDeferred = deferEmail;
+    m_listsDeferred = defer;
+    if (defer) return;
+    Views().RefreshPickLists();
     for (quorvane::TABSQuery* query : {&m_data.ReferrNames, &m_data.ReferEmail, &m_data.SourceQuery}) {
-        if (deferEmail && query == &m_data.ReferEmail) continue;
         if (!query->Active()) query->Open();
     }
 }
 
 void ApplicationShell::OpenDeferredLists() {
-    if (m_outcome != StartupOutcome::kNormal || !m_emailListsDeferred) return;
-    m_emailListsDeferred = false;
-    // Each on its own: a failed synchronisation still leaves the address list to pick from.
-    try {
-        Views().SyncEmailListWithRegister();
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
-    try {
-        if (!m_data.ReferEmail.Active()) m_data.ReferEmail.Open();
-    } catch (const std::exception& error) {
-        ShowError(error);
+    if (m_outcome != StartupOutcome::kNormal || !m_listsDeferred) return;
+    m_listsDeferred = false;
+    // Each step on its own: one that fails leaves the others' lists to pick from.
+    auto attempt = [this](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const std::exception& error) {
+            ShowError(error);
+        }
+    };
+    attempt([this] { Views().RefreshPickListsWithoutEmailSync(); });
+    attempt([this] { Views().SyncEmailListWithRegister(); });
+    for (quorvane::TABSQuery* query : {&m_data.ReferrNames, &m_data.ReferEmail, &m_data.SourceQuery}) {
+        attempt([query] {
+            if (!query->Active()) query->Open();
+        });
     }
 }
 

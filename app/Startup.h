@@ -77,11 +77,11 @@ public:
 
     StartupOutcome RunStartup();
     StartupOutcome Outcome() const { return m_outcome; }
-    // What start-up leaves until the first screen has shown, since each reads every register record: the
-    // e-mail list brought up to date with the register (RegisterViewSteps::SyncEmailListWithRegister),
-    // then the referrer e-mail query (ReferEmail; its index keeps only an address's first 20 characters).
-    // Once, and nothing unless start-up reached the register; an engine error is shown as start-up
-    // shows one.
+    // What start-up leaves until the first screen has shown, since each reads the whole of an index or
+    // every register record: the pick lists filled (RegisterViewSteps::RefreshPickListsWithoutEmailSync),
+    // the e-mail list brought up to date with the register (SyncEmailListWithRegister), and the
+    // pick-list queries opened (ReferrNames, ReferEmail, SourceQuery). Once, and nothing unless start-up
+    // reached the register; an engine error is shown as start-up shows one, and the other steps go on.
     void OpenDeferredLists();
 
     // The exit sequence of the Exit commands: writes FILTERCAT, ORDERREC, SHOWFIELDS and RestoreSet to
@@ -101,9 +101,9 @@ public:
     // Throws DateConversionError.
     std::string ParseDateText(const std::string& text);
     // Re-opens the pick-list queries on RegisterData and refreshes the pick lists, each query once (the
-    // views re-open those whose lists they show). `deferEmail` leaves the e-mail list's synchronisation
-    // and ReferEmail to OpenDeferredLists.
-    void OpenPickListQueries(bool deferEmail);
+    // views re-open those whose lists they show). `defer` only closes the queries and leaves the rest to
+    // OpenDeferredLists.
+    void OpenPickListQueries(bool defer);
 
 private:
     class AdminTab;
@@ -141,7 +141,7 @@ private:
     std::unique_ptr<AdminTab> m_adminTab;
     Administration m_admin;
     StartupOutcome m_outcome = StartupOutcome::kNoConfiguration;
-    bool m_emailListsDeferred = false;  // OpenDeferredLists has work left by start-up
+    bool m_listsDeferred = false;  // OpenDeferredLists has work left by start-up
 };
 
 // The remainder of SHOWFIELDS carried along at exit: the text after its first ";" cut to 60 characters

@@ -14,8 +14,8 @@ public:
     // Brings the referrer e-mail list up to date with the register, then refills the pick lists from
     // their queries.
     virtual void RefreshPickLists() = 0;
-    // The two halves, for start-up: the pick lists first, the e-mail list (which reads every register
-    // record) once the first screen has shown.
+    // The two halves, which start-up runs once its first screen has shown (the pick lists read the whole
+    // of their indexes, the e-mail list every register record).
     virtual void RefreshPickListsWithoutEmailSync() = 0;
     virtual void SyncEmailListWithRegister() = 0;
 };

@@ -1,6 +1,6 @@
 // SQLite's side of the start-up benchmark: open the register, optionally do what our start-up does
-// besides (count, the three pick lists), then the first screen by the ReferDate key, then what our
-// start-up leaves until after the first screen.
+// besides (the record count), then the first screen by the ReferDate key, then what our start-up leaves
+// until after the first screen (the pick lists, the e-mail pairs).
 #include <sqlite3.h>
 
 #include "bench/common/BenchReport.h"
@@ -27,17 +27,17 @@ int ReadAll(sqlite3* db, const char* sql, size_t* characters) {
     return rows;
 }
 
-// The statements of our start-up's count and the pick lists it fills before the first screen.
+// The statement of our start-up's record count.
 constexpr const char* kLikeStartup[] = {
     "SELECT COUNT(*) FROM Ledgra",
+};
+
+// What it leaves until the first screen has shown: the pick lists, the referrer and address pairs the
+// e-mail list is brought up to date with, and the referrer e-mail list.
+constexpr const char* kAfterFirstScreen[] = {
     "SELECT DISTINCT \"REFERRER\" FROM Ledgra ORDER BY \"REFERRER\"",
     "SELECT DISTINCT \"Source\" FROM Ledgra ORDER BY \"Source\"",
     "SELECT DISTINCT \"ASSESSED\" FROM Ledgra ORDER BY \"ASSESSED\"",
-};
-
-// What it leaves until the first screen has shown: the referrer and address pairs the e-mail list is
-// brought up to date with, and the referrer e-mail list.
-constexpr const char* kAfterFirstScreen[] = {
     "SELECT DISTINCT \"REFERRER\", \"ReferrerEmail\" FROM Ledgra WHERE \"REFERRER\" <> '' AND "
     "\"ReferrerEmail\" <> '' ORDER BY \"REFERRER\"",
     "SELECT DISTINCT \"ReferrerEmail\" FROM Ledgra ORDER BY \"REFERRER\"",

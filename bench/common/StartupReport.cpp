@@ -35,9 +35,9 @@ void PrintStartupComparison(const std::string& title, int records, const Startup
     Row("after the first screen", ours.deferredSeconds, 0, theirsLikeStartup.deferredSeconds, ours.deferredCpu, 0,
         theirsLikeStartup.deferredCpu);
     std::printf(
-        "  (%s: open, ORDER BY the ReferDate key, LIMIT 50; %s: also the record count and the pick lists\n"
-        "   our start-up fills before its first screen, and after it the e-mail pairs and list it leaves until\n"
-        "   then. Goal: ours under 0.3 s to the first screen and at or below %s.)\n",
+        "  (%s: open, ORDER BY the ReferDate key, LIMIT 50; %s: also the record count before, and after\n"
+        "   the first screen the pick lists and e-mail pairs our start-up leaves until then. Goal: ours under\n"
+        "   0.3 s to the first screen and at or below %s.)\n",
         theirName.c_str(), lists.c_str(), lists.c_str());
     if (ours.rows != theirs.rows) std::printf("  MISMATCH: %d rows / %d rows\n", ours.rows, theirs.rows);
     std::fflush(stdout);

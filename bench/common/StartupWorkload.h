@@ -33,10 +33,9 @@ void InstallOurStartupFolder(const std::string& folder, const std::string& passw
 StartupFigures RunOurStartup(const std::string& folder, const std::string& password, int32_t today, int runs);
 
 // Opens the SQLite register at path (key empty: plain), reads the first screen by the ReferDate key with
-// ORDER BY ... LIMIT; with `likeStartup` it first also counts the records and reads the three pick lists
-// the program's start-up reads before its first screen, and after the first screen what the program
-// leaves until then (the referrer e-mail list and the register's referrer and address pairs). The
-// median of `runs`.
+// ORDER BY ... LIMIT; with `likeStartup` it first also counts the records as the program's start-up
+// does, and after the first screen reads what the program leaves until then (the pick lists, the
+// register's referrer and address pairs). The median of `runs`.
 StartupFigures RunSqliteStartup(const std::string& path, const std::string& key, bool likeStartup, int runs);
 
 // "figure | ours | theirs | ours/theirs" for the start-up runs.

@@ -88,32 +88,34 @@ TEST_F(StartupTest, NormalStartOpensEveryStoreAndSetsTheRunTimeValues) {
     EXPECT_EQ(m_parts->window.identity, "analyst|WORKSTATION7|1A2B-3C4D");
     EXPECT_EQ(m_parts->window.totalCount, 5);
     EXPECT_EQ(m_parts->window.workCount, 5);
-    EXPECT_EQ(m_parts->views.pickListsRefreshed, 1);
 
     for (quorvane::TABSDatabase* db : {&m_data->RegisterData, &m_data->ExternalDict})
         EXPECT_TRUE(db->Connected()) << db->Name();
     EXPECT_EQ(m_data->ExternalDict.DatabaseFileName(), v.dictionaryPath);
     EXPECT_EQ(m_data->LibraryData.DatabaseFileName(), v.libraryTemplatePath);
-    for (const char* name :
-         {"RegisterTable", "lcAdminD", "EMailTable", "PatScanDB", "WordTAB", "ReferrNames", "SourceQuery"})
+    for (const char* name : {"RegisterTable", "lcAdminD", "EMailTable", "PatScanDB", "WordTAB"})
         EXPECT_TRUE(m_data->FindDataSet(name)->Active()) << name;
-    // The referrer e-mail list, which reads every record, opens once the first screen has shown.
-    EXPECT_FALSE(m_data->ReferEmail.Active());
+    // The pick lists, which read whole indexes or every record, fill once the first screen has shown.
+    for (const char* name : {"ReferrNames", "ReferEmail", "SourceQuery"})
+        EXPECT_FALSE(m_data->FindDataSet(name)->Active()) << name;
+    EXPECT_EQ(m_parts->views.pickListsRefreshed, 0);
     shell.OpenDeferredLists();
-    EXPECT_TRUE(m_data->ReferEmail.Active());
+    EXPECT_EQ(m_parts->views.pickListsRefreshed, 1);
+    for (const char* name : {"ReferrNames", "ReferEmail", "SourceQuery"})
+        EXPECT_TRUE(m_data->FindDataSet(name)->Active()) << name;
     EXPECT_EQ(m_data->RegisterTable.IndexName(), "ReferDate");
     EXPECT_EQ(m_data->RegisterTable.RecNo(), 1);
 }
 
-// The e-mail list's synchronisation and the referrer e-mail query each read every register record:
-// start-up fills the other pick lists and leaves those two to OpenDeferredLists, which runs them once.
-TEST_F(StartupTest, TheEmailListWaitsForTheFirstScreenAndIsBroughtUpToDateOnce) {
+// The pick lists read whole indexes, the e-mail list's synchronisation every register record: start-up
+// leaves them to OpenDeferredLists, which runs them once, the lists first.
+TEST_F(StartupTest, ThePickListsWaitForTheFirstScreenAndAreFilledOnce) {
     InstallHere(5);
     ApplicationShell& shell = NewShell();
     m_ui.AnswerNextPrompt(kAppPassword);
     ASSERT_EQ(shell.RunStartup(), StartupOutcome::kNormal);
     using Steps = std::vector<std::string>;
-    EXPECT_EQ(m_parts->views.steps, Steps{"pick lists"});
+    EXPECT_EQ(m_parts->views.steps, Steps{});
     EXPECT_FALSE(m_data->ReferEmail.Active());
     shell.OpenDeferredLists();
     EXPECT_EQ(m_parts->views.steps, (Steps{"pick lists", "e-mail list"}));
@@ -127,18 +129,20 @@ TEST_F(StartupTest, TheEmailListWaitsForTheFirstScreenAndIsBroughtUpToDateOnce) 
     EXPECT_TRUE(m_ui.Messages().empty()) << ::testing::PrintToString(m_ui.Messages());
 }
 
-// With the program's own register view: the register's referrer and address pairs reach the e-mail
-// list after the first screen, not before.
-TEST_F(StartupTest, TheRegistersPairsReachTheEmailListAfterTheFirstScreen) {
+// With the program's own register view: the pick lists and the register's referrer and address pairs
+// in the e-mail list come after the first screen, not before.
+TEST_F(StartupTest, TheListsAreFilledAfterTheFirstScreen) {
     InstallHere(40);
     ApplicationShell& shell = NewShell();
     shell.Attach(m_parts->window, shell.View(), {});
     m_ui.AnswerNextPrompt(kAppPassword);
     ASSERT_EQ(shell.RunStartup(), StartupOutcome::kNormal);
     const int before = m_data->EMailTable.RecordCount();
+    EXPECT_TRUE(shell.View().Lists().referrers.empty());
+    shell.OpenDeferredLists();
     EXPECT_FALSE(shell.View().Lists().referrers.empty());
     EXPECT_FALSE(shell.View().Lists().sources.empty());
-    shell.OpenDeferredLists();
+    EXPECT_FALSE(shell.View().Lists().types.empty());
     EXPECT_GT(m_data->EMailTable.RecordCount(), before);
     EXPECT_EQ(m_data->EMailTable.IndexName(), "Referrer");
     EXPECT_TRUE(m_ui.Messages().empty()) << ::testing::PrintToString(m_ui.Messages());

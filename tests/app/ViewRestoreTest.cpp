@@ -68,12 +68,13 @@ TEST_F(ViewRestoreTest, AFlagCategoryFiltersAsBefore) {
     }
     EXPECT_EQ(m_parts->window.workCount, secondary);
     EXPECT_EQ(m_shell->View().WorkCount(), secondary);
+    // Once the first screen has shown, the pick lists fill and the e-mail list takes the register's pairs
+    // whose address holds the surname.
+    EXPECT_TRUE(m_shown.lists.empty());
+    m_shell->OpenDeferredLists();
     ASSERT_FALSE(m_shown.lists.empty());
     EXPECT_FALSE(m_shown.lists.back().sources.empty());
     EXPECT_FALSE(m_shown.lists.back().referrers.empty());
-    // Once the first screen has shown, the e-mail list takes the register's pairs whose address holds the
-    // surname.
-    m_shell->OpenDeferredLists();
     EXPECT_GT(m_data->EMailTable.RecordCount(), 0);
 }
 

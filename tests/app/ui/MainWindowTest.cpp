@@ -64,7 +64,8 @@ protected:
     }
     ~MainWindowTest() override { m_window.reset(); }
 
-    TLedgraWindow& Start() {
+    // `settle`: lets the event loop run what start-up leaves until the first screen has shown.
+    TLedgraWindow& Start(bool settle = true) {
         Stop();
         ApplicationShell& shell = NewShell();
         m_window = std::make_unique<TLedgraWindow>(shell, m_ui);
@@ -72,6 +73,7 @@ protected:
         StartupOutcome outcome = m_window->RunStartup();
         EXPECT_EQ(outcome, StartupOutcome::kNormal) << ::testing::PrintToString(m_ui.Messages());
         m_window->show();
+        if (settle) QCoreApplication::processEvents();
         return *m_window;
     }
 
@@ -136,15 +138,15 @@ TEST_F(MainWindowTest, StartUpShowsTheIdentityTheCountsAndTheGridWithoutReadingI
     EXPECT_LE(window.GridModel()->ChunksFetched() * DataSetTableModel::kChunkSize, 2 * DataSetTableModel::kChunkSize);
 }
 
-// The referrer e-mail list reads every record: it opens once the window has shown its first screen,
-// from the event loop, not before RunStartup returns.
-TEST_F(MainWindowTest, TheEmailListOpensAfterTheFirstScreen) {
-    Start();
-    EXPECT_TRUE(m_data->ReferrNames.Active());
-    EXPECT_TRUE(m_data->SourceQuery.Active());
-    EXPECT_FALSE(m_data->ReferEmail.Active());
+// The pick lists read whole indexes or every record: they fill once the window has shown its first
+// screen, from the event loop, not before RunStartup returns.
+TEST_F(MainWindowTest, ThePickListsFillAfterTheFirstScreen) {
+    Start(false);
+    for (quorvane::TABSQuery* query : {&m_data->ReferrNames, &m_data->ReferEmail, &m_data->SourceQuery})
+        EXPECT_FALSE(query->Active());
     QCoreApplication::processEvents();
-    EXPECT_TRUE(m_data->ReferEmail.Active());
+    for (quorvane::TABSQuery* query : {&m_data->ReferrNames, &m_data->ReferEmail, &m_data->SourceQuery})
+        EXPECT_TRUE(query->Active());
     EXPECT_TRUE(m_ui.Messages().empty()) << ::testing::PrintToString(m_ui.Messages());
 }
 

@@ -55,6 +55,7 @@ protected:
         m_ui.AnswerNextPrompt(kAppPassword);
         EXPECT_EQ(m_window->RunStartup(), StartupOutcome::kNormal) << ::testing::PrintToString(m_ui.Messages());
         m_window->show();
+        QCoreApplication::processEvents();  // the pick lists, filled once the first screen has shown
         return *m_window;
     }
     template <typename T>
@@ -333,7 +334,6 @@ TEST_F(RegisterViewsWindowTest, TheGridEditsSourceFromItsPickListAndHasTheFocus)
 
 TEST_F(RegisterViewsWindowTest, TheEmailPanelCopiesARowOnlyOnTheDetailTab) {
     Start();
-    QCoreApplication::processEvents();  // what start-up leaves until its first screen has shown
     EmailPanel& panel = *Services().Email();
     EXPECT_FALSE(panel.isVisible());
     Trigger("Email1");
