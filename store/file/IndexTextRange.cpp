@@ -106,11 +106,21 @@ void StoredTable::ScanIndexTextEntries(int index, std::string_view target, bool 
         }
         if (startKey.empty()) return true;
         bool go = true;
+        // The entries of one value mostly follow each other, and the collator costs more than the walk:
+        // each run of equal key bytes (value and cut flag) is judged once.
+        std::string runBytes;
+        bool inRun = false;
+        Verdict verdict = Verdict::kSkip;
         tree.WalkLeaves(startKey.data(), startValue.data(), [&](const uint8_t* entries, uint32_t count) {
             for (const uint8_t* entry = entries; entry < entries + size_t(count) * width; entry += width) {
-                const std::optional<std::string_view> text = LeadingText(key, entry);
-                if (!text) continue;
-                switch (judge(entry, *text)) {
+                const std::string_view bytes = key.ColumnBytes(entry, 0);
+                if (!inRun || bytes != runBytes) {
+                    runBytes.assign(bytes);
+                    inRun = true;
+                    const std::optional<std::string_view> text = LeadingText(key, entry);
+                    verdict = text ? judge(entry, *text) : Verdict::kSkip;
+                }
+                switch (verdict) {
                     case Verdict::kSkip:
                         break;
                     case Verdict::kHand:
