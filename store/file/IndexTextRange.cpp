@@ -72,9 +72,10 @@ void StoredTable::ScanIndexTextEntries(int index, std::string_view target, bool 
     bool havePrevious = false;
     Value value;
     std::vector<uint8_t> scratch;
-    auto hand = [&](const uint8_t* entry) {
+    // `continuesRun`: the entry has the key bytes of the entry handed on just before it.
+    auto hand = [&](const uint8_t* entry, bool continuesRun) {
         const std::string_view bytes = key.ColumnBytes(entry, 0);
-        const bool same = havePrevious && bytes == previous;
+        const bool same = havePrevious && (continuesRun || bytes == previous);
         if (!same) {
             havePrevious = key.ColumnValue(entry, 0, value, scratch);
             if (havePrevious) previous.assign(bytes);
@@ -114,7 +115,8 @@ void StoredTable::ScanIndexTextEntries(int index, std::string_view target, bool 
         tree.WalkLeaves(startKey.data(), startValue.data(), [&](const uint8_t* entries, uint32_t count) {
             for (const uint8_t* entry = entries; entry < entries + size_t(count) * width; entry += width) {
                 const std::string_view bytes = key.ColumnBytes(entry, 0);
-                if (!inRun || bytes != runBytes) {
+                const bool continuesRun = inRun && bytes == runBytes;
+                if (!continuesRun) {
                     runBytes.assign(bytes);
                     inRun = true;
                     const std::optional<std::string_view> text = LeadingText(key, entry);
@@ -124,7 +126,7 @@ void StoredTable::ScanIndexTextEntries(int index, std::string_view target, bool 
                     case Verdict::kSkip:
                         break;
                     case Verdict::kHand:
-                        if (!hand(entry)) return go = false;
+                        if (!hand(entry, continuesRun)) return go = false;
                         break;
                     case Verdict::kStop:
                         return false;

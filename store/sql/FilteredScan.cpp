@@ -89,11 +89,17 @@ void FilteredScan::WalkRoute(const Route& route, const RefVisitor& shown) {
         // The values inside the bounds, from the near end of the index's order to the far one; nulls
         // are left to the second walk (first in an ascending index, last in a descending one).
         const std::optional<ValueBound>& nearEnd = route.descending ? range.high : range.low;
+        bool inBounds = false;  // the previous entry's value is inside the bounds
         m_table.ScanIndexEntries(route.index, nearEnd ? Record{nearEnd->value} : Record{},
                                  [&](const RecordRef& ref, const Value* leading, bool same) {
                                      const Value& v = valueOf(ref, leading);
-                                     if (v.IsNull()) return !route.descending;
-                                     if (route.descending ? range.Below(v) : range.Above(v)) return false;
+                                     // An entry of the previous entry's value (same key bytes) is as well.
+                                     if (!same || leading == nullptr || !inBounds) {
+                                         inBounds = false;
+                                         if (v.IsNull()) return !route.descending;
+                                         if (route.descending ? range.Below(v) : range.Above(v)) return false;
+                                         inBounds = true;
+                                     }
                                      if (shows(ref, leading, same) && !shown(ref)) {
                                          stopped = true;
                                          return false;
