@@ -16,20 +16,23 @@ QString CsvField(const QString& text, QChar separator) {
 
 }  // namespace
 
-QByteArray CsvBytes(const PreparedReport& report, char separator) {
+bool WriteCsv(const PreparedReport& report, QIODevice& device, char separator, const ExportProgress& progress) {
     const QChar sep = QLatin1Char(separator);
     const ReportGrid grid = MakeGrid(report);
-    QString out;
-    for (const GridRow& row : grid.rows) {
-        QStringList fields;
-        for (const GridCell& cell : row.cells) {
-            QString text = cell.text;
-            text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-            fields.push_back(CsvField(text, sep));
+    PageOutput out(device, progress, report.PageCount());
+    for (int p = 0; p < report.PageCount(); ++p) {
+        for (const GridRow& row : grid.RowsOfPage(report, p)) {
+            QStringList fields;
+            for (const GridCell& cell : row.cells) {
+                QString text = cell.text;
+                text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+                fields.push_back(CsvField(text, sep));
+            }
+            out.text += fields.join(sep) + QLatin1String("\r\n");
         }
-        out += fields.join(sep) + QLatin1String("\r\n");
+        if (!out.Write(p)) return false;
     }
-    return out.toUtf8();
+    return true;
 }
 
 }  // namespace hadr::report

@@ -21,8 +21,9 @@ QString BoxStyle(const QRectF& rect) {
 
 // One UTF-8 file: every page a fixed-width block of its size, each item placed where the page has it;
 // every text escaped.
-QByteArray HtmlBytes(const PreparedReport& report) {
-    QString out;
+bool WriteHtml(const PreparedReport& report, QIODevice& device, const ExportProgress& progress) {
+    PageOutput output(device, progress, report.PageCount());
+    QString& out = output.text;
     out += QStringLiteral(
                "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n<style>\n"
                ".page{position:relative;margin:0 0 12pt 0;overflow:hidden;}\n"
@@ -80,9 +81,11 @@ QByteArray HtmlBytes(const PreparedReport& report) {
             }
         }
         out += QLatin1String("</div>\n");
+        if (!output.Write(p)) return false;
     }
     out += QLatin1String("</body>\n</html>\n");
-    return out.toUtf8();
+    output.Write();
+    return true;
 }
 
 }  // namespace hadr::report

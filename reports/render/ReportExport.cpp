@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 
 #include "reports/render/ExportWriters.h"
@@ -14,23 +15,25 @@ namespace hadr::report {
 
 namespace {
 
-QByteArray PlainBytes(const PreparedReport& report, ExportFormat format, const ExportSettings& settings) {
+bool WritePlain(const PreparedReport& report, ExportFormat format, QIODevice& device, const ExportSettings& settings,
+                const ExportProgress& progress) {
     switch (format) {
         case ExportFormat::kRtf:
-            return RtfBytes(report);
+            return WriteRtf(report, device, progress);
         case ExportFormat::kHtml:
-            return HtmlBytes(report);
+            return WriteHtml(report, device, progress);
         case ExportFormat::kCsv:
-            return CsvBytes(report, settings.csvSeparator);
+            return WriteCsv(report, device, settings.csvSeparator, progress);
         case ExportFormat::kXml:
-            return SpreadsheetXmlBytes(report, settings);
+            return WriteSpreadsheetXml(report, device, settings, progress);
         case ExportFormat::kText:
-            return TextBytes(report);
+            return WriteText(report, device, progress);
         case ExportFormat::kPdf:
+            return WritePdf(report, device, settings, progress);
         case ExportFormat::kXlsx:
             break;
     }
-    return {};
+    return true;
 }
 
 }  // namespace
@@ -63,32 +66,20 @@ bool ExportReport(const PreparedReport& report, ExportFormat format, const std::
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         throw ExportError("Cannot write " + path + ": " + file.errorString().toStdString());
-    if (format == ExportFormat::kPdf) {
-        if (!WritePdf(report, file, settings, progress)) {
+    try {
+        if (!WritePlain(report, format, file, settings, progress)) {
             file.cancelWriting();
             return false;
         }
-    } else {
-        const QByteArray bytes = PlainBytes(report, format, settings);
-        if (file.write(bytes) != bytes.size())
-            throw ExportError("Cannot write " + path + ": " + file.errorString().toStdString());
-        if (progress && !progress(100)) {
-            file.cancelWriting();
-            return false;
-        }
+    } catch (const ExportError& error) {
+        file.cancelWriting();
+        throw ExportError("Cannot write " + path + ": " + error.what());
     }
     if (!file.commit()) throw ExportError("Cannot write " + path + ": " + file.errorString().toStdString());
     return true;
 }
 
 QByteArray ExportBytes(const PreparedReport& report, ExportFormat format, const ExportSettings& settings) {
-    if (format == ExportFormat::kPdf) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        WritePdf(report, buffer, settings, {});
-        return bytes;
-    }
     if (format == ExportFormat::kXlsx) {
         QTemporaryDir folder;
         if (!folder.isValid()) throw ExportError("Cannot make a temporary folder for the spreadsheet");
@@ -98,7 +89,19 @@ QByteArray ExportBytes(const PreparedReport& report, ExportFormat format, const 
         if (!file.open(QIODevice::ReadOnly)) throw ExportError("Cannot read the spreadsheet back");
         return file.readAll();
     }
-    return PlainBytes(report, format, settings);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    WritePlain(report, format, buffer, settings, {});
+    return bytes;
+}
+
+bool PageOutput::Write(int page) {
+    const QByteArray bytes = text.toUtf8();
+    text.clear();
+    if (m_device.write(bytes) != bytes.size()) throw ExportError(m_device.errorString().toStdString());
+    if (page < 0 || !m_progress) return true;
+    return m_progress(static_cast<int>(100LL * (page + 1) / std::max(m_pages, 1)));
 }
 
 }  // namespace hadr::report

@@ -41,7 +41,8 @@ QByteArray ExportBytes(const PreparedReport& report, ExportFormat format, const 
 
 // The texts of a report as rows of cells, as the table-like exports lay them out: one row per line of a
 // band (the objects whose tops meet), its cells from left to right, with the column each starts in
-// (columns are the distinct left edges of texts through the report).
+// (columns are the distinct left edges of texts through the report). The columns are found over every
+// page first; the rows are then made a page at a time, so that an export holds one page's rows at once.
 struct GridCell {
     int column = 0;
     QString text;
@@ -53,7 +54,8 @@ struct GridRow {
 };
 struct ReportGrid {
     std::vector<double> columnLefts;  // points
-    std::vector<GridRow> rows;
+
+    std::vector<GridRow> RowsOfPage(const PreparedReport& report, int page) const;
 };
 ReportGrid MakeGrid(const PreparedReport& report);
 

@@ -39,7 +39,7 @@ QString RtfText(const QString& text) {
 // What-you-see layout as tables: one table row per line of a band, a cell per text, the cells as wide
 // as the texts on the page (empty cells for the gaps between them); fonts and colours in their tables.
 // No page breaks, no pictures; page headers and footers come as the text rows they are.
-QByteArray RtfBytes(const PreparedReport& report) {
+bool WriteRtf(const PreparedReport& report, QIODevice& device, const ExportProgress& progress) {
     std::vector<QString> fonts;
     std::vector<QColor> colours = {QColor(Qt::black)};
     auto fontIndex = [&](const QString& family) {
@@ -62,8 +62,8 @@ QByteArray RtfBytes(const PreparedReport& report) {
         }
         return x > 1e8 ? 0 : x;
     }();
-    QString body;
-    for (int p = 0; p < report.PageCount(); ++p) {
+    auto rowsOfPage = [&](int p) {
+        QString body;
         const std::shared_ptr<const PreparedPage> held = report.Page(p);
         const PreparedPage& page = *held;
         std::map<double, std::vector<const PageItem*>> lines;
@@ -111,8 +111,13 @@ QByteArray RtfBytes(const PreparedReport& report) {
             }
             body += row + QLatin1Char('\n') + cells + QLatin1String("\\row\n");
         }
-    }
-    QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl");
+        return body;
+    };
+    // The font and colour tables come first: a pass over the pages finds them in the order the rows use them.
+    for (int p = 0; p < report.PageCount(); ++p) rowsOfPage(p);
+    PageOutput output(device, progress, report.PageCount());
+    QString& out = output.text;
+    out = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl");
     if (fonts.empty()) fonts.push_back(QStringLiteral("Arial"));
     for (size_t i = 0; i < fonts.size(); ++i)
         out += QStringLiteral("{\\f%1\\fswiss\\fcharset0 %2;}").arg(i).arg(RtfText(fonts[i]));
@@ -124,9 +129,13 @@ QByteArray RtfBytes(const PreparedReport& report) {
                .arg(Twips(report.pageSize.width()))
                .arg(Twips(report.pageSize.height()))
                .arg(Twips(left));
-    out += body;
+    for (int p = 0; p < report.PageCount(); ++p) {
+        out += rowsOfPage(p);
+        if (!output.Write(p)) return false;
+    }
     out += QLatin1String("}\n");
-    return out.toLatin1();
+    output.Write();
+    return true;
 }
 
 }  // namespace hadr::report

@@ -34,9 +34,11 @@ QString XmlText(const QString& text) {
 
 // SpreadsheetML 2003: one worksheet, a row per line of the report, cells in the columns of the texts'
 // left edges, numbers as numbers; fonts, colours and the texts' backgrounds as styles.
-QByteArray SpreadsheetXmlBytes(const PreparedReport& report, const ExportSettings& settings) {
+bool WriteSpreadsheetXml(const PreparedReport& report, QIODevice& device, const ExportSettings& settings,
+                         const ExportProgress& progress) {
     const ReportGrid grid = MakeGrid(report);
-    QString out;
+    PageOutput output(device, progress, report.PageCount());
+    QString& out = output.text;
     out += QLatin1String(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
         "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
@@ -50,47 +52,54 @@ QByteArray SpreadsheetXmlBytes(const PreparedReport& report, const ExportSetting
     out += QLatin1String(
         "<Styles>\n<Style ss:ID=\"Default\" ss:Name=\"Normal\"><Alignment ss:Vertical=\"Top\" "
         "ss:WrapText=\"1\"/><Font ss:FontName=\"Arial\" ss:Size=\"10\"/></Style>\n");
+    // The looks of the texts, found before the rows are written.
     std::map<uint32_t, QString> styleIds;
-    for (const GridRow& row : grid.rows) {
-        for (const GridCell& cell : row.cells) {
-            if (styleIds.count(cell.style)) continue;
-            const ItemStyle& style = report.styles[cell.style];
-            const QString id = QStringLiteral("s%1").arg(cell.style);
-            styleIds[cell.style] = id;
-            out += QStringLiteral(
-                       "<Style ss:ID=\"%1\"><Alignment ss:Horizontal=\"%2\" ss:Vertical=\"Top\" "
-                       "ss:WrapText=\"1\"/><Font ss:FontName=\"%3\" ss:Size=\"%4\" ss:Color=\"%5\"%6%7%8/>")
-                       .arg(id,
-                            (style.text.align & Qt::AlignRight)     ? QStringLiteral("Right")
-                            : (style.text.align & Qt::AlignHCenter) ? QStringLiteral("Center")
-                                                                    : QStringLiteral("Left"),
-                            XmlText(style.text.family), QString::number(style.text.size), HexColour(style.text.color),
-                            style.text.bold ? QStringLiteral(" ss:Bold=\"1\"") : QString(),
-                            style.text.italic ? QStringLiteral(" ss:Italic=\"1\"") : QString(),
-                            style.text.underline ? QStringLiteral(" ss:Underline=\"Single\"") : QString());
-            if (style.fill.isValid())
-                out += QStringLiteral("<Interior ss:Color=\"%1\" ss:Pattern=\"Solid\"/>").arg(HexColour(style.fill));
-            out += QLatin1String("</Style>\n");
+    for (int p = 0; p < report.PageCount(); ++p) {
+        const std::shared_ptr<const PreparedPage> held = report.Page(p);
+        for (const PageItem& item : held->items) {
+            if (item.kind == ObjectKind::kText) styleIds.emplace(item.style, QString());
         }
+    }
+    for (auto& [index, id] : styleIds) {
+        const ItemStyle& style = report.styles[index];
+        id = QStringLiteral("s%1").arg(index);
+        out += QStringLiteral(
+                   "<Style ss:ID=\"%1\"><Alignment ss:Horizontal=\"%2\" ss:Vertical=\"Top\" "
+                   "ss:WrapText=\"1\"/><Font ss:FontName=\"%3\" ss:Size=\"%4\" ss:Color=\"%5\"%6%7%8/>")
+                   .arg(id,
+                        (style.text.align & Qt::AlignRight)     ? QStringLiteral("Right")
+                        : (style.text.align & Qt::AlignHCenter) ? QStringLiteral("Center")
+                                                                : QStringLiteral("Left"),
+                        XmlText(style.text.family), QString::number(style.text.size), HexColour(style.text.color),
+                        style.text.bold ? QStringLiteral(" ss:Bold=\"1\"") : QString(),
+                        style.text.italic ? QStringLiteral(" ss:Italic=\"1\"") : QString(),
+                        style.text.underline ? QStringLiteral(" ss:Underline=\"Single\"") : QString());
+        if (style.fill.isValid())
+            out += QStringLiteral("<Interior ss:Color=\"%1\" ss:Pattern=\"Solid\"/>").arg(HexColour(style.fill));
+        out += QLatin1String("</Style>\n");
     }
     out += QLatin1String("</Styles>\n<Worksheet ss:Name=\"Report\">\n<Table>\n");
     for (size_t c = 0; c < grid.columnLefts.size(); ++c) {
         const double width = c + 1 < grid.columnLefts.size() ? grid.columnLefts[c + 1] - grid.columnLefts[c] : 80.0;
         out += QStringLiteral("<Column ss:Width=\"%1\"/>\n").arg(std::max(width, 12.0), 0, 'f', 1);
     }
-    for (const GridRow& row : grid.rows) {
-        out += QLatin1String("<Row>");
-        for (const GridCell& cell : row.cells) {
-            const bool number = IsPlainNumber(cell.text);
-            out += QStringLiteral("<Cell ss:Index=\"%1\" ss:StyleID=\"%2\"><Data ss:Type=\"%3\">%4</Data></Cell>")
-                       .arg(cell.column + 1)
-                       .arg(styleIds[cell.style], number ? QStringLiteral("Number") : QStringLiteral("String"),
-                            XmlText(cell.text));
+    for (int p = 0; p < report.PageCount(); ++p) {
+        for (const GridRow& row : grid.RowsOfPage(report, p)) {
+            out += QLatin1String("<Row>");
+            for (const GridCell& cell : row.cells) {
+                const bool number = IsPlainNumber(cell.text);
+                out += QStringLiteral("<Cell ss:Index=\"%1\" ss:StyleID=\"%2\"><Data ss:Type=\"%3\">%4</Data></Cell>")
+                           .arg(cell.column + 1)
+                           .arg(styleIds[cell.style], number ? QStringLiteral("Number") : QStringLiteral("String"),
+                                XmlText(cell.text));
+            }
+            out += QLatin1String("</Row>\n");
         }
-        out += QLatin1String("</Row>\n");
+        if (!output.Write(p)) return false;
     }
     out += QLatin1String("</Table>\n</Worksheet>\n</Workbook>\n");
-    return out.toUtf8();
+    output.Write();
+    return true;
 }
 
 }  // namespace hadr::report

@@ -15,8 +15,9 @@ constexpr double kLineMerge = 4.0;       // lines of text whose tops are closer 
 
 // A character grid per page: each line of each text at the column its left edge gives, a form feed
 // between pages, no empty lines, CR LF line ends.
-QByteArray TextBytes(const PreparedReport& report) {
-    QString out;
+bool WriteText(const PreparedReport& report, QIODevice& device, const ExportProgress& progress) {
+    PageOutput output(device, progress, report.PageCount());
+    QString& out = output.text;
     double leftmost = 1e9;
     for (int p = 0; p < report.PageCount(); ++p) {
         const std::shared_ptr<const PreparedPage> held = report.Page(p);
@@ -69,8 +70,9 @@ QByteArray TextBytes(const PreparedReport& report) {
             while (text.endsWith(QLatin1Char(' '))) text.chop(1);
             if (!text.isEmpty()) out += text + QLatin1String("\r\n");
         }
+        if (!output.Write(p)) return false;
     }
-    return out.toUtf8();
+    return true;
 }
 
 }  // namespace hadr::report

@@ -59,35 +59,37 @@ void WriteXlsx(const PreparedReport& report, const std::string& path) {
     lxw_row_t at = 0;
     int page = -1;
     lxw_error error = LXW_NO_ERROR;
-    for (const GridRow& row : grid.rows) {
-        bool empty = true;
-        for (const GridCell& cell : row.cells) empty = empty && cell.text.trimmed().isEmpty();
-        if (empty) continue;
-        if (row.page != page) {
-            if (page >= 0 && at > 0 && breaks.size() < 1000) breaks.push_back(at);
-            page = row.page;
-        }
-        lxw_row_t extra = 0;
-        for (const GridCell& cell : row.cells) {
-            const lxw_col_t column = static_cast<lxw_col_t>(cell.column);
-            lxw_format* format = formatOf(cell.style);
-            if (IsPlainNumber(cell.text)) {
-                error = worksheet_write_number(sheet, at, column, cell.text.toDouble(), format);
-            } else {
-                const QString text = cell.text;
-                lxw_row_t part = 0;
-                for (int start = 0; start < text.size() || start == 0; start += kCellLimit, ++part) {
-                    const QByteArray utf8 = text.mid(start, kCellLimit).toUtf8();
-                    error = worksheet_write_string(sheet, at + part, column, utf8.constData(), format);
-                    if (error != LXW_NO_ERROR) break;
-                    if (text.isEmpty()) break;
+    for (int p = 0; p < report.PageCount() && error == LXW_NO_ERROR; ++p) {
+        for (const GridRow& row : grid.RowsOfPage(report, p)) {
+            bool empty = true;
+            for (const GridCell& cell : row.cells) empty = empty && cell.text.trimmed().isEmpty();
+            if (empty) continue;
+            if (row.page != page) {
+                if (page >= 0 && at > 0 && breaks.size() < 1000) breaks.push_back(at);
+                page = row.page;
+            }
+            lxw_row_t extra = 0;
+            for (const GridCell& cell : row.cells) {
+                const lxw_col_t column = static_cast<lxw_col_t>(cell.column);
+                lxw_format* format = formatOf(cell.style);
+                if (IsPlainNumber(cell.text)) {
+                    error = worksheet_write_number(sheet, at, column, cell.text.toDouble(), format);
+                } else {
+                    const QString text = cell.text;
+                    lxw_row_t part = 0;
+                    for (int start = 0; start < text.size() || start == 0; start += kCellLimit, ++part) {
+                        const QByteArray utf8 = text.mid(start, kCellLimit).toUtf8();
+                        error = worksheet_write_string(sheet, at + part, column, utf8.constData(), format);
+                        if (error != LXW_NO_ERROR) break;
+                        if (text.isEmpty()) break;
+                    }
+                    extra = std::max(extra, part > 0 ? part - 1 : 0);
                 }
-                extra = std::max(extra, part > 0 ? part - 1 : 0);
+                if (error != LXW_NO_ERROR) break;
             }
             if (error != LXW_NO_ERROR) break;
+            at += 1 + extra;
         }
-        if (error != LXW_NO_ERROR) break;
-        at += 1 + extra;
     }
     if (!breaks.empty()) {
         breaks.push_back(0);
