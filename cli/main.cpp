@@ -1,6 +1,7 @@
 // hadr-cli: creates, lists, imports into, exports from and checks the system's store files.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -21,6 +22,11 @@ int32_t Today() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // An export of a large table writes hundreds of megabytes: into a file or a pipe, a write a 64 KB
+    // block rather than a page. A terminal keeps its line buffering.
+    // (The C library would ignore the size without a buffer of our own.)
+    static char outputBuffer[size_t(1) << 16];
+    if (isatty(STDOUT_FILENO) == 0) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     hadr::cli::CommandIo io{
         std::cout, std::cerr, quorvane::FileSystem::Default(), std::nullopt, hadr::cli::ReadSecretFromTerminal,
         Today()};

@@ -4,7 +4,8 @@ namespace quorvane {
 
 namespace {
 constexpr size_t kFirstCellCount = 64;
-}
+constexpr size_t kMaxSpares = 8;
+}  // namespace
 
 PageCache::PageCache(size_t cleanCapacity) : m_capacity(cleanCapacity), m_cells(kFirstCellCount) {}
 
@@ -42,7 +43,7 @@ PageRef PageCache::Find(uint32_t pageNo) {
     if (IsDirty(pageNo)) return m_dirty.find(pageNo)->second;
     Cell* cell = FindCell(pageNo);
     if (cell == nullptr) return nullptr;
-    cell->used = true;
+    m_frameUsed[cell->frame] = 1;
     return cell->page;
 }
 
@@ -52,16 +53,18 @@ void PageCache::InsertClean(const PageRef& page) {
     if (m_freeFrames.empty()) {
         frame = static_cast<uint32_t>(m_frames.size());
         m_frames.push_back(page->number);
+        m_frameUsed.push_back(0);
     } else {
         frame = m_freeFrames.back();
         m_freeFrames.pop_back();
         m_frames[frame] = page->number;
+        m_frameUsed[frame] = 0;
     }
     const size_t mask = m_cells.size() - 1;
     size_t i = Home(page->number);
     while (m_cells[i].pageNo != kNone) i = (i + 1) & mask;
     // A new page waits for its first hit before the hand spares it.
-    m_cells[i] = Cell{page->number, frame, false, page};
+    m_cells[i] = Cell{page->number, frame, page};
     ++m_cleanCount;
 }
 
@@ -104,6 +107,11 @@ void PageCache::AddClean(const PageRef& page) {
     Trim();
 }
 
+void PageCache::AddMissed(const PageRef& page) {
+    InsertClean(page);
+    Trim();
+}
+
 void PageCache::AddDirty(const PageRef& page) {
     RemoveClean(page->number);
     m_dirty[page->number] = page;
@@ -133,6 +141,7 @@ void PageCache::Clear() {
     ForgetDirty();
     m_cells.assign(kFirstCellCount, Cell{});
     m_frames.clear();
+    m_frameUsed.clear();
     m_freeFrames.clear();
     m_cleanCount = 0;
     m_hand = 0;
@@ -143,20 +152,29 @@ void PageCache::SetCleanCapacity(size_t capacity) {
     Trim();
 }
 
+PageRef PageCache::TakeSpare() {
+    if (m_spares.empty()) return nullptr;
+    PageRef page = std::move(m_spares.back());
+    m_spares.pop_back();
+    return page;
+}
+
 void PageCache::Trim() {
     // Two rounds of the hand at most: the first may only take the flags away. Pages still held
     // elsewhere are passed over.
     size_t steps = 2 * m_frames.size();
     while (m_cleanCount > m_capacity && steps-- > 0) {
         if (m_hand >= m_frames.size()) m_hand = 0;
-        const uint32_t pageNo = m_frames[m_hand++];
+        const size_t frame = m_hand++;
+        const uint32_t pageNo = m_frames[frame];
         if (pageNo == kNone) continue;
-        Cell* cell = FindCell(pageNo);
-        if (cell->used) {
-            cell->used = false;
+        if (m_frameUsed[frame] != 0) {
+            m_frameUsed[frame] = 0;
             continue;
         }
+        Cell* cell = FindCell(pageNo);
         if (cell->page.use_count() > 1) continue;
+        if (m_spares.size() < kMaxSpares) m_spares.push_back(std::move(cell->page));
         EraseCell(static_cast<size_t>(cell - m_cells.data()));
     }
 }

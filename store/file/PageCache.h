@@ -32,6 +32,8 @@ public:
     PageRef Find(uint32_t pageNo);
     // Keeps a page read from the file (replacing any object of that number).
     void AddClean(const PageRef& page);
+    // The same for a page that Find has just missed: nothing of that number to replace.
+    void AddMissed(const PageRef& page);
     // Keeps the page as changed (replacing any object of that number).
     void AddDirty(const PageRef& page);
     bool IsDirty(uint32_t pageNo) const {
@@ -49,6 +51,9 @@ public:
     size_t CleanCount() const { return m_cleanCount; }
     size_t DirtyCount() const { return m_dirty.size(); }
     void SetCleanCapacity(size_t capacity);
+    // A page object the cache let go of and nobody else holds, for the next page read from the file
+    // (its bytes keep their room); nullptr when there is none. Its content is stale.
+    PageRef TakeSpare();
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
@@ -57,7 +62,6 @@ private:
     struct Cell {
         uint32_t pageNo = kNone;
         uint32_t frame = 0;  // its place in m_frames
-        bool used = false;   // found since the clock hand last passed
         PageRef page;
     };
 
@@ -78,9 +82,15 @@ private:
     std::vector<uint64_t> m_dirtyBits;
     std::vector<Cell> m_cells;       // clean pages; a power of two, at most half full
     std::vector<uint32_t> m_frames;  // the clean pages' numbers in the order they came (kNone: free)
+    // Per frame: its page was found since the clock hand last passed. Beside the frames rather than in
+    // the cells, so that the hand passes a used page without a look-up in the table.
+    std::vector<uint8_t> m_frameUsed;
     std::vector<uint32_t> m_freeFrames;
     size_t m_cleanCount = 0;
     size_t m_hand = 0;  // the clock hand over m_frames
+    // Pages dropped by Trim: a scan past the cache's bound drops one page per page it reads, and
+    // reusing the object spares an allocation, a free and the zeroing of a page's room each time.
+    std::vector<PageRef> m_spares;
 };
 
 }  // namespace quorvane

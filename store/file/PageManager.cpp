@@ -116,14 +116,13 @@ void PageManager::Impl::CheckAddressable(uint32_t pageNo) const {
     }
 }
 
-std::vector<uint8_t> PageManager::Impl::ReadFromFile(uint32_t pageNo) {
-    std::vector<uint8_t> bytes(header.pageSize);
+void PageManager::Impl::ReadFromFile(uint32_t pageNo, std::vector<uint8_t>& bytes) {
+    bytes.resize(header.pageSize);
     file->Read(PageOffset(pageNo), bytes.data(), bytes.size());
     PageType type = static_cast<PageType>(LoadLE<uint16_t>(bytes.data() + Page::kType));
     if (header.IsEncrypted() && IsEncryptedPageType(type)) {
         UnsealPage(bytes.data(), header.pageSize, pageNo, password.password);
     }
-    return bytes;
 }
 
 PageRef PageManager::Impl::FreshPage(uint32_t pageNo, PageType type) {
@@ -140,11 +139,12 @@ PageRef PageManager::Impl::Read(uint32_t pageNo) {
     if (pageNo >= freshFrom) {
         page = FreshPage(pageNo, PageType::kEmpty);
     } else {
-        page = std::make_shared<Page>();
+        page = cache.TakeSpare();
+        if (!page) page = std::make_shared<Page>();
         page->number = pageNo;
-        page->bytes = ReadFromFile(pageNo);
+        ReadFromFile(pageNo, page->bytes);
     }
-    cache.AddClean(page);
+    cache.AddMissed(page);
     return page;
 }
 

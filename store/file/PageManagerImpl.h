@@ -53,7 +53,8 @@ struct PageManager::Impl : MapPageAccess {
     void WriteHeaderToFile(const FileHeader& h);
 
     PageRef Read(uint32_t pageNo);
-    std::vector<uint8_t> ReadFromFile(uint32_t pageNo);
+    // Reads and decrypts the page into `bytes` (resized to a page).
+    void ReadFromFile(uint32_t pageNo, std::vector<uint8_t>& bytes);
     void CheckAddressable(uint32_t pageNo) const;
     uint32_t WriteCounterOf(uint32_t pageNo);
     PageRef FreshPage(uint32_t pageNo, PageType type);

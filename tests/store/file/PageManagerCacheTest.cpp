@@ -46,6 +46,25 @@ TEST(PageManagerCacheTest, HeldAndDirtyPagesStay) {
     EXPECT_EQ(cache.Find(0).get(), held.get());
 }
 
+// A page the bound pushes out is handed on for the next read from the file only when nobody holds
+// it and the cache no longer finds it: reusing it must never change a page somebody reads.
+TEST(PageManagerCacheTest, SparesAreDroppedPagesNobodyElseHolds) {
+    PageCache cache(2);
+    PageRef held = NewPage(0);
+    cache.AddMissed(held);
+    for (uint32_t p = 1; p < 6; ++p) cache.AddMissed(NewPage(p));
+    std::set<Page*> spares;
+    while (PageRef spare = cache.TakeSpare()) {
+        EXPECT_NE(spare.get(), held.get());
+        EXPECT_EQ(spare.use_count(), 1);
+        EXPECT_EQ(cache.Find(spare->number).get() == spare.get(), false) << spare->number;
+        spares.insert(spare.get());
+    }
+    EXPECT_FALSE(spares.empty());
+    EXPECT_EQ(cache.Find(0).get(), held.get());
+    EXPECT_LE(cache.CleanCount(), 3u);  // the bound and the held page
+}
+
 TEST(PageManagerCacheTest, DirtyPageReplacesCleanCopyAndRemoveFromCutsBoth) {
     PageCache cache;
     cache.AddClean(NewPage(5));
