@@ -235,6 +235,17 @@ void LogicNode::LeadingRanges(ValueRanges& ranges) const {
     }
 }
 
+bool LogicNode::DisjunctRanges(std::vector<ValueRanges>& disjuncts) const {
+    if (m_operands.empty()) return false;
+    // An AND is false wherever its first operand is, before the others are evaluated.
+    if (m_isAnd) return m_operands.front()->DisjunctRanges(disjuncts);
+    // An operand that is an OR itself (or an AND led by one) adds its own operands.
+    for (const NodePtr& operand : m_operands) {
+        if (!operand->DisjunctRanges(disjuncts)) operand->LeadingRanges(disjuncts.emplace_back());
+    }
+    return true;
+}
+
 bool CompareNode::NarrowRanges(ValueRanges& ranges) const {
     if (m_settings.incompatible) return false;
     std::optional<FieldComparison> c = AsFieldComparison(*m_left, *m_right, m_op);

@@ -41,6 +41,9 @@ public:
     virtual bool NarrowRanges(ValueRanges&) const { return false; }
     // The bounds of the leading conditions of an AND; of the node itself otherwise.
     virtual void LeadingRanges(ValueRanges& ranges) const { NarrowRanges(ranges); }
+    // For an OR (or an AND led by one): the leading bounds of each of its operands, nested ORs opened
+    // (TABSExpression::DisjunctRanges); false, adding nothing, for any other node.
+    virtual bool DisjunctRanges(std::vector<ValueRanges>&) const { return false; }
 
 private:
     ExpressionType m_type;
@@ -103,6 +106,7 @@ public:
     LogicNode(bool isAnd, std::vector<NodePtr> operands) : m_isAnd(isAnd), m_operands(std::move(operands)) {}
     Truth Test(const ExpressionRow& row) const override;
     void LeadingRanges(ValueRanges& ranges) const override;
+    bool DisjunctRanges(std::vector<ValueRanges>& disjuncts) const override;
 
 private:
     bool m_isAnd;

@@ -34,6 +34,42 @@ std::optional<FilteredScan::Route> FilteredScan::ChooseRoute(const ValueRanges& 
     return oneEnd ? oneEnd : whole;
 }
 
+std::optional<FilteredScan::Plan> FilteredScan::ChoosePlan() const {
+    if (m_visible || m_condition.IsEmpty()) return std::nullopt;
+    Plan plan;
+    plan.ranges = m_condition.DisjunctRanges();
+    // A union of walks over the bounds of every operand of the OR; an operand that bounds nothing an
+    // index serves would need every record, and so the whole plan.
+    for (const ValueRanges& ranges : plan.ranges) {
+        const std::optional<Route> route = ChooseRoute(ranges);
+        if (!route || route->range == nullptr) {
+            plan.routes.clear();
+            break;
+        }
+        plan.routes.push_back(*route);
+    }
+    if (!plan.routes.empty()) return plan;
+    plan.ranges.assign(1, m_condition.LeadingRanges());
+    const std::optional<Route> route = ChooseRoute(plan.ranges.front());
+    if (!route) return std::nullopt;
+    plan.routes.push_back(*route);
+    return plan;
+}
+
+std::vector<RecordRef> FilteredScan::ShownInPhysicalOrder(const Plan& plan) {
+    std::vector<RecordRef> shown;
+    for (const Route& route : plan.routes) {
+        WalkRoute(route, [&shown](const RecordRef& ref) {
+            shown.push_back(ref);
+            return true;
+        });
+    }
+    std::sort(shown.begin(), shown.end());
+    // A record inside the bounds of several operands was met by each of their walks.
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    return shown;
+}
+
 void FilteredScan::WalkRoute(const Route& route, const RefVisitor& shown) {
     const size_t field = static_cast<size_t>(route.field);
     std::vector<int> read = m_condition.FieldSlots();
@@ -140,11 +176,19 @@ void FilteredScan::WalkRecords(const RefVisitor& shown) {
 
 std::optional<FilteredScan::Summary> FilteredScan::SummaryThroughIndex() {
     ReadSnapshot still(m_table);
-    const ValueRanges ranges = m_condition.LeadingRanges();  // the route points into it
-    const std::optional<Route> route = ChooseRoute(ranges);
-    if (!route) return std::nullopt;
+    const std::optional<Plan> plan = ChoosePlan();
+    if (!plan) return std::nullopt;
     Summary summary;
-    WalkRoute(*route, [&](const RecordRef& ref) {
+    if (plan->routes.size() > 1) {
+        const std::vector<RecordRef> shown = ShownInPhysicalOrder(*plan);
+        summary.count = static_cast<int>(shown.size());
+        if (!shown.empty()) {
+            summary.first = shown.front();
+            summary.last = shown.back();
+        }
+        return summary;
+    }
+    WalkRoute(plan->routes.front(), [&](const RecordRef& ref) {
         ++summary.count;
         if (!summary.first || ref < *summary.first) summary.first = ref;
         if (!summary.last || *summary.last < ref) summary.last = ref;
@@ -155,16 +199,9 @@ std::optional<FilteredScan::Summary> FilteredScan::SummaryThroughIndex() {
 
 std::optional<std::vector<RecordRef>> FilteredScan::ShownThroughIndex() {
     ReadSnapshot still(m_table);
-    const ValueRanges ranges = m_condition.LeadingRanges();  // the route points into it
-    const std::optional<Route> route = ChooseRoute(ranges);
-    if (!route) return std::nullopt;
-    std::vector<RecordRef> shown;
-    WalkRoute(*route, [&shown](const RecordRef& ref) {
-        shown.push_back(ref);
-        return true;
-    });
-    std::sort(shown.begin(), shown.end());
-    return shown;
+    const std::optional<Plan> plan = ChoosePlan();
+    if (!plan) return std::nullopt;
+    return ShownInPhysicalOrder(*plan);
 }
 
 int FilteredScan::Count() {
@@ -189,16 +226,13 @@ void FilteredScan::ForEach(int index, const RefVisitor& visit) {
         return;
     }
     std::vector<RecordRef> shown;
-    auto keep = [&shown](const RecordRef& ref) {
-        shown.push_back(ref);
-        return true;
-    };
-    const ValueRanges ranges = m_condition.LeadingRanges();  // the route points into it
-    if (std::optional<Route> route = ChooseRoute(ranges)) {
-        WalkRoute(*route, keep);
-        std::sort(shown.begin(), shown.end());
+    if (const std::optional<Plan> plan = ChoosePlan()) {
+        shown = ShownInPhysicalOrder(*plan);
     } else {
-        WalkRecords(keep);  // physical order: sorted already
+        WalkRecords([&shown](const RecordRef& ref) {  // physical order: sorted already
+            shown.push_back(ref);
+            return true;
+        });
     }
     if (index < 0) {
         for (const RecordRef& ref : shown) {

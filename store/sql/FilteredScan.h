@@ -16,8 +16,11 @@
 // a long string the key cut is read for it); such a condition is served by an index led by its field
 // even when it bounds nothing. A string field bounded by an equality or a prefix test ("Source =
 // 'Harbor'", "Source LIKE 'Har%'") is served by an ascending index led by it: only the entries whose
-// keys may hold such a value are looked at (ValueRanges.h, StoredTable::ScanIndexTextEntries). In every case the
-// records shown, and the errors raised, are those of evaluating the condition on every record.
+// keys may hold such a value are looked at (ValueRanges.h, StoredTable::ScanIndexTextEntries). A
+// condition that is an OR ("Source = 'a' OR Source = 'b'", or an AND led by one) is served by the union
+// of such walks, one for each of its operands, when every operand bounds a field an index serves (not
+// necessarily the same field); a record that several walks meet is looked at and shown once. In every
+// case the records shown, and the errors raised, are those of evaluating the condition on every record.
 //
 // The table and the condition must outlive the scan. Each call holds the store still for its whole
 // length (ReadSnapshot), visits included. Throws what reading and evaluating throw.
@@ -66,10 +69,19 @@ private:
         const ValueRange* range = nullptr;  // nullptr: every entry of the index
         bool keyOnly = false;               // the condition reads the index's leading field alone
     };
+    // The walks that serve the condition: one route, or one for each operand of an OR. The routes
+    // point into `ranges` (a std::map's nodes stay where they are when the vector moves).
+    struct Plan {
+        std::vector<ValueRanges> ranges;
+        std::vector<Route> routes;
+    };
+    std::optional<Plan> ChoosePlan() const;
     // The route points into `ranges`, which must outlive it.
     std::optional<Route> ChooseRoute(const ValueRanges& ranges) const;
     // Hands every record the route shows to `shown` (in the index's tree order) until it answers false.
     void WalkRoute(const Route& route, const RefVisitor& shown);
+    // The records the plan's routes show, in physical order, each once.
+    std::vector<RecordRef> ShownInPhysicalOrder(const Plan& plan);
     // Hands every record shown to `shown`, in physical order, reading the records.
     void WalkRecords(const RefVisitor& shown);
     bool Filtered() const { return !m_condition.IsEmpty() || m_visible; }

@@ -422,6 +422,12 @@ ValueRanges TABSExpression::LeadingRanges() const {
     return ranges;
 }
 
+std::vector<ValueRanges> TABSExpression::DisjunctRanges() const {
+    std::vector<ValueRanges> disjuncts;
+    if (m_root && !m_root->DisjunctRanges(disjuncts)) disjuncts.clear();
+    return disjuncts;
+}
+
 Truth TABSExpression::Test(const ExpressionRow& row) const {
     return m_root ? m_root->Test(row) : Truth::kUnknown;
 }

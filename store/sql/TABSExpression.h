@@ -121,6 +121,10 @@ public:
     const std::vector<int>& FieldSlots() const { return m_fieldSlots; }
     // The bounds the condition's leading comparisons put on its fields (ValueRanges.h).
     ValueRanges LeadingRanges() const;
+    // For a condition that is an OR (or an AND whose first operand is one), the leading bounds of each
+    // operand of that OR, nested ORs opened: a record outside the bounds of every operand makes each
+    // of them false without raising, and so the whole condition. Empty for any other condition.
+    std::vector<ValueRanges> DisjunctRanges() const;
 
 private:
     TABSExpression(std::shared_ptr<ExpressionNode> root, std::vector<int> fieldSlots);

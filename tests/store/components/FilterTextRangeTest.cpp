@@ -199,6 +199,86 @@ TEST_F(FilterTextRangeTest, SelectWhereAgreesWithAPassOverEveryRecord) {
     EXPECT_GE(served, static_cast<int>(std::size(kTargets)) * 6);
 }
 
+// Conditions that are an OR of such tests (the Source panel's "S = 'a' OR S = 'b'"), on the same or on
+// different fields and indexes, nested, overlapping, led by an AND or leading one: the union of the
+// walks of the operands shows what a pass over every record shows, each record once. The last ones have
+// an operand no index serves and are checked on the pass itself.
+std::vector<std::string> UnionConditionsOf(const std::string& a, const std::string& b) {
+    const std::string qa = Quoted(a), qb = Quoted(b), pa = Quoted(a + "%"), pb = Quoted(b + "%");
+    return {"S = " + qa + " OR S = " + qb,
+            "S = " + qa + " OR S = " + qa,
+            "S LIKE " + pa + " OR S = " + qb + " OR T = " + qa,
+            "S = " + Quoted(a + "*") + " OR T LIKE " + pb,
+            "S = " + qa + " OR (S = " + qb + " OR N = 2)",
+            "N = 1 AND S = " + qa + " OR S LIKE " + pb,
+            "(S = " + qa + " OR S = " + qb + ") AND N = 1",
+            "(S = " + qa + " OR T = " + qb + ") AND T LIKE " + Quoted("%a%"),
+            "S = " + qa + " OR ((T = " + qb + " OR N = 0) AND S LIKE " + pb + ")",
+            "S = " + qa + " OR N >= 1",
+            "S = " + qa + " OR T LIKE " + Quoted("%" + b),
+            "S = " + qa + " OR NOT (S = " + qb + ")"};
+}
+
+TEST_F(FilterTextRangeTest, OrConditionsAgreeWithAPassOverEveryRecord) {
+    ASSERT_TRUE(UsesStoreCollation());
+    const std::pair<const char*, const char*> pairs[] = {
+        {"abc", "Emile"},      {"ABC", "abc"},  {"ab", "Caesar"},
+        {"O'Neil", "Strasse"}, {"Harbor", "Z"}, {"a", "ab"},
+        {"Caes", "~"},         {"0", "1"},      {"Harbor Patrol Division North", "emil"},
+        {"zzz", "abcd"}};
+    for (const std::string index : {"", "ByS"}) {
+        TABSTable& shown = Table("Txt", "Texts", index, true);
+        TABSTable& walked = Table("Txt", "Texts", index, true);
+        walked.OnFilterRecord = [](TDataSet&, bool& accept) { accept = true; };
+        for (TFilterOptions options : {TFilterOptions(0), foCaseInsensitive, foNoPartialCompare}) {
+            for (const auto& [a, b] : pairs) {
+                for (const std::string& condition : UnionConditionsOf(a, b)) {
+                    Apply(walked, condition, options);
+                    Apply(shown, condition, options);
+                    EXPECT_EQ(Shown(shown), Shown(walked))
+                        << "index " << index << ", options " << options << ": " << condition;
+                }
+            }
+        }
+    }
+}
+
+// The same through a SELECT's WHERE and hadr-cli's scan, and the union really taken: every condition
+// but the last two of each pair is served through the indexes.
+TEST_F(FilterTextRangeTest, OrConditionsAreServedByTheUnionOfIndexWalks) {
+    TABSTable& walked = Table("Txt", "Texts", "", true);
+    walked.OnFilterRecord = [](TDataSet&, bool& accept) { accept = true; };
+    const SchemaFieldResolver resolver(walked.Table()->Schema(), walked.Table()->Name());
+    for (const auto& [a, b] : {std::pair{"abc", "Emile"}, std::pair{"Caesar", "caes"}}) {
+        const std::vector<std::string> conditions = UnionConditionsOf(a, b);
+        for (size_t i = 0; i < conditions.size(); ++i) {
+            const std::string& condition = conditions[i];
+            Apply(walked, condition, foNoPartialCompare);
+            std::string expected;
+            for (walked.First(); !walked.Eof(); walked.Next()) expected += walked.FieldByName("Id").AsString() + " ";
+
+            TABSQuery query;
+            query.SetDatabaseName("Txt");
+            query.SetSQLText("SELECT Id FROM Texts WHERE " + condition + " ORDER BY Id");
+            query.Open();
+            std::string actual;
+            for (query.First(); !query.Eof(); query.Next()) actual += query.FieldByName("Id").AsString() + " ";
+            EXPECT_EQ(actual, expected) << condition;
+
+            const TABSExpression compiled = TABSExpression::CompileFilter(condition, resolver, {});
+            FilteredScan scan(*walked.Table(), compiled);
+            const std::optional<std::vector<RecordRef>> served = scan.ShownThroughIndex();
+            EXPECT_EQ(served.has_value(), i + 2 < conditions.size()) << condition;
+            if (served) {
+                EXPECT_TRUE(std::is_sorted(served->begin(), served->end())) << condition;
+                EXPECT_EQ(std::adjacent_find(served->begin(), served->end()), served->end()) << condition;
+                EXPECT_EQ(static_cast<int>(served->size()), FilteredScan(*walked.Table(), compiled).Count())
+                    << condition;
+            }
+        }
+    }
+}
+
 // While a test's own comparison orders strings, the collation's weights say nothing of the order: no
 // text bound is used.
 TEST_F(FilterTextRangeTest, NoTextBoundUnderAnotherComparison) {
