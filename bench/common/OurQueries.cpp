@@ -15,12 +15,16 @@ namespace {
 
 constexpr int kRuns = 3;
 
-double Best(const std::function<void()>& run) {
+// The best wall time of a few runs; `cpu` gets the best CPU time.
+double Best(double& cpu, const std::function<void()>& run) {
     double best = 1e30;
+    cpu = 1e30;
     for (int i = 0; i < kRuns; ++i) {
         Stopwatch watch;
+        CpuStopwatch cpuWatch;
         run();
         best = std::min(best, watch.Seconds());
+        cpu = std::min(cpu, cpuWatch.Seconds());
     }
     return best;
 }
@@ -64,31 +68,35 @@ QueryFigures RunOurQueries(const std::string& path, const std::string& password,
         table.SetDatabaseName("BenchQueries");
         table.SetTableName(kLedgraTable);
         table.Open();
-        figures.dateCountSeconds = Best([&] { figures.dateCount = OurFilteredCount(table, workload.dateFilter); });
+        figures.dateCountSeconds =
+            Best(figures.dateCountCpu, [&] { figures.dateCount = OurFilteredCount(table, workload.dateFilter); });
         figures.searchCountSeconds =
-            Best([&] { figures.searchCount = OurFilteredCount(table, workload.searchFilter); });
-        figures.referrerCountSeconds =
-            Best([&] { figures.referrerCount = OurFilteredCount(table, workload.referrerFilter); });
+            Best(figures.searchCountCpu, [&] { figures.searchCount = OurFilteredCount(table, workload.searchFilter); });
+        figures.referrerCountSeconds = Best(figures.referrerCountCpu, [&] {
+            figures.referrerCount = OurFilteredCount(table, workload.referrerFilter);
+        });
         figures.sourceCountSeconds =
-            Best([&] { figures.sourceCount = OurFilteredCount(table, workload.sourceFilter); });
-        figures.typeCountSeconds = Best([&] { figures.typeCount = OurFilteredCount(table, workload.typeFilter); });
+            Best(figures.sourceCountCpu, [&] { figures.sourceCount = OurFilteredCount(table, workload.sourceFilter); });
+        figures.typeCountSeconds =
+            Best(figures.typeCountCpu, [&] { figures.typeCount = OurFilteredCount(table, workload.typeFilter); });
         figures.prefixCountSeconds =
-            Best([&] { figures.prefixCount = OurFilteredCount(table, workload.prefixFilter); });
+            Best(figures.prefixCountCpu, [&] { figures.prefixCount = OurFilteredCount(table, workload.prefixFilter); });
     }
     {
         quorvane::TABSQuery query;
         query.SetDatabaseName("BenchQueries");
         query.SetSQLText(workload.sourceRows);
-        figures.sourceRowsSeconds = Best([&] { figures.sourceRows = WalkQuery(query); });
+        figures.sourceRowsSeconds = Best(figures.sourceRowsCpu, [&] { figures.sourceRows = WalkQuery(query); });
         query.SetSQLText(workload.distinctSources);
-        figures.distinctSourcesSeconds = Best([&] { figures.sources = WalkQuery(query); });
+        figures.distinctSourcesSeconds = Best(figures.distinctSourcesCpu, [&] { figures.sources = WalkQuery(query); });
         query.SetSQLText(workload.emailPairs);
-        figures.emailPairsSeconds = Best([&] { figures.pairs = WalkQuery(query); });
+        figures.emailPairsSeconds = Best(figures.emailPairsCpu, [&] { figures.pairs = WalkQuery(query); });
         query.SetSQLText(workload.perType);
-        figures.perTypeSeconds = Best([&] { figures.types = WalkQuery(query, &figures.perTypeTotal); });
+        figures.perTypeSeconds =
+            Best(figures.perTypeCpu, [&] { figures.types = WalkQuery(query, &figures.perTypeTotal); });
         query.SetSQLText(workload.perTypeInRange);
-        figures.perTypeInRangeSeconds =
-            Best([&] { figures.typesInRange = WalkQuery(query, &figures.perTypeInRangeTotal); });
+        figures.perTypeInRangeSeconds = Best(
+            figures.perTypeInRangeCpu, [&] { figures.typesInRange = WalkQuery(query, &figures.perTypeInRangeTotal); });
     }
     database.Close();
     return figures;

@@ -9,8 +9,9 @@ namespace hadr::bench {
 
 namespace {
 
-void Row(const char* figure, double ours, double theirs) {
-    std::printf("  %-38s %12.6f %12.6f %8.2f\n", figure, ours, theirs, theirs > 0 ? ours / theirs : 0);
+void Row(const char* figure, double ours, double theirs, double oursCpu, double theirsCpu) {
+    std::printf("  %-38s %12.6f %12.6f %8.2f | %12.6f %12.6f %8.2f\n", figure, ours, theirs,
+                theirs > 0 ? ours / theirs : 0, oursCpu, theirsCpu, theirsCpu > 0 ? oursCpu / theirsCpu : 0);
 }
 
 }  // namespace
@@ -45,18 +46,30 @@ QueryWorkload DefaultQueryWorkload() {
 
 void PrintQueryComparison(const std::string& title, int records, const QueryFigures& ours, const QueryFigures& theirs) {
     std::printf("\n%s, %d register records\n", title.c_str(), records);
-    std::printf("  %-38s %12s %12s %8s\n", "figure (s, best of 3)", "ours", "sqlite", "ratio");
-    Row("date-range filter, record count", ours.dateCountSeconds, theirs.dateCountSeconds);
-    Row("search filter (LIKE, 4 fields), count", ours.searchCountSeconds, theirs.searchCountSeconds);
-    Row("Referrer = 'x' filter, record count", ours.referrerCountSeconds, theirs.referrerCountSeconds);
-    Row("Source = 'x' filter, record count", ours.sourceCountSeconds, theirs.sourceCountSeconds);
-    Row("Type = 'x' filter, record count", ours.typeCountSeconds, theirs.typeCountSeconds);
-    Row("Referrer LIKE 'x%' filter, record count", ours.prefixCountSeconds, theirs.prefixCountSeconds);
-    Row("SELECT 2 fields WHERE Source = 'x'", ours.sourceRowsSeconds, theirs.sourceRowsSeconds);
-    Row("DISTINCT Source ORDER BY Source", ours.distinctSourcesSeconds, theirs.distinctSourcesSeconds);
-    Row("referrer/e-mail pairs", ours.emailPairsSeconds, theirs.emailPairsSeconds);
-    Row("records per type (GROUP BY, COUNT)", ours.perTypeSeconds, theirs.perTypeSeconds);
-    Row("per type in the date range, with dates", ours.perTypeInRangeSeconds, theirs.perTypeInRangeSeconds);
+    std::printf("  %-38s %12s %12s %8s | %12s %12s %8s\n", "figure (s, best of 3: wall | CPU)", "ours", "sqlite",
+                "ratio", "ours", "sqlite", "ratio");
+    Row("date-range filter, record count", ours.dateCountSeconds, theirs.dateCountSeconds, ours.dateCountCpu,
+        theirs.dateCountCpu);
+    Row("search filter (LIKE, 4 fields), count", ours.searchCountSeconds, theirs.searchCountSeconds,
+        ours.searchCountCpu, theirs.searchCountCpu);
+    Row("Referrer = 'x' filter, record count", ours.referrerCountSeconds, theirs.referrerCountSeconds,
+        ours.referrerCountCpu, theirs.referrerCountCpu);
+    Row("Source = 'x' filter, record count", ours.sourceCountSeconds, theirs.sourceCountSeconds, ours.sourceCountCpu,
+        theirs.sourceCountCpu);
+    Row("Type = 'x' filter, record count", ours.typeCountSeconds, theirs.typeCountSeconds, ours.typeCountCpu,
+        theirs.typeCountCpu);
+    Row("Referrer LIKE 'x%' filter, record count", ours.prefixCountSeconds, theirs.prefixCountSeconds,
+        ours.prefixCountCpu, theirs.prefixCountCpu);
+    Row("SELECT 2 fields WHERE Source = 'x'", ours.sourceRowsSeconds, theirs.sourceRowsSeconds, ours.sourceRowsCpu,
+        theirs.sourceRowsCpu);
+    Row("DISTINCT Source ORDER BY Source", ours.distinctSourcesSeconds, theirs.distinctSourcesSeconds,
+        ours.distinctSourcesCpu, theirs.distinctSourcesCpu);
+    Row("referrer/e-mail pairs", ours.emailPairsSeconds, theirs.emailPairsSeconds, ours.emailPairsCpu,
+        theirs.emailPairsCpu);
+    Row("records per type (GROUP BY, COUNT)", ours.perTypeSeconds, theirs.perTypeSeconds, ours.perTypeCpu,
+        theirs.perTypeCpu);
+    Row("per type in the date range, with dates", ours.perTypeInRangeSeconds, theirs.perTypeInRangeSeconds,
+        ours.perTypeInRangeCpu, theirs.perTypeInRangeCpu);
     const auto n = [](uint64_t v) { return static_cast<unsigned long long>(v); };
     const bool mismatch = ours.dateCount != theirs.dateCount || ours.searchCount != theirs.searchCount ||
                           ours.referrerCount != theirs.referrerCount || ours.sourceCount != theirs.sourceCount ||

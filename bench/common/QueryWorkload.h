@@ -32,30 +32,41 @@ struct QueryWorkload {
 // A quarter of the sample records' years and a word the sample texts hold in capitals.
 QueryWorkload DefaultQueryWorkload();
 
-// Seconds are the best of a few runs; counts are what the last run found.
+// Seconds are the best of a few runs, wall and CPU (user + system) each; counts are what the last run found.
 struct QueryFigures {
     double dateCountSeconds = 0;
+    double dateCountCpu = 0;  // CPU (user + system) of the best run
     uint64_t dateCount = 0;
     double searchCountSeconds = 0;
+    double searchCountCpu = 0;  // CPU (user + system) of the best run
     uint64_t searchCount = 0;
     double referrerCountSeconds = 0;
+    double referrerCountCpu = 0;  // CPU (user + system) of the best run
     uint64_t referrerCount = 0;
     double sourceCountSeconds = 0;
+    double sourceCountCpu = 0;  // CPU (user + system) of the best run
     uint64_t sourceCount = 0;
     double typeCountSeconds = 0;
+    double typeCountCpu = 0;  // CPU (user + system) of the best run
     uint64_t typeCount = 0;
     double prefixCountSeconds = 0;
+    double prefixCountCpu = 0;  // CPU (user + system) of the best run
     uint64_t prefixCount = 0;
     double sourceRowsSeconds = 0;
+    double sourceRowsCpu = 0;  // CPU (user + system) of the best run
     uint64_t sourceRows = 0;
     double distinctSourcesSeconds = 0;
+    double distinctSourcesCpu = 0;  // CPU (user + system) of the best run
     uint64_t sources = 0;
     double emailPairsSeconds = 0;
+    double emailPairsCpu = 0;  // CPU (user + system) of the best run
     uint64_t pairs = 0;
     double perTypeSeconds = 0;
+    double perTypeCpu = 0;  // CPU (user + system) of the best run
     uint64_t types = 0;
     uint64_t perTypeTotal = 0;  // the counts of the groups added up
     double perTypeInRangeSeconds = 0;
+    double perTypeInRangeCpu = 0;  // CPU (user + system) of the best run
     uint64_t typesInRange = 0;
     uint64_t perTypeInRangeTotal = 0;
 };

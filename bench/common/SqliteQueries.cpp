@@ -40,12 +40,16 @@ uint64_t Run(sqlite3* db, const std::string& sql, const std::function<void(sqlit
     return rows;
 }
 
-double Best(const std::function<void()>& run) {
+// The best wall time of a few runs; `cpu` gets the best CPU time.
+double Best(double& cpu, const std::function<void()>& run) {
     double best = 1e30;
+    cpu = 1e30;
     for (int i = 0; i < kRuns; ++i) {
         Stopwatch watch;
+        CpuStopwatch cpuWatch;
         run();
         best = std::min(best, watch.Seconds());
+        cpu = std::min(cpu, cpuWatch.Seconds());
     }
     return best;
 }
@@ -76,42 +80,48 @@ QueryFigures RunSqliteQueries(const std::string& path, const std::string& key, c
     QueryFigures figures;
     sqlite3* db = OpenSqliteBenchDb(path, key);
 
-    figures.dateCountSeconds = Best([&] { figures.dateCount = SqliteDateCount(db, workload); });
-    figures.searchCountSeconds = Best([&] { figures.searchCount = SqliteSearchCount(db, workload); });
+    figures.dateCountSeconds = Best(figures.dateCountCpu, [&] { figures.dateCount = SqliteDateCount(db, workload); });
+    figures.searchCountSeconds =
+        Best(figures.searchCountCpu, [&] { figures.searchCount = SqliteSearchCount(db, workload); });
 
     const auto countWhere = [&](const std::string& field, const std::string& value) {
         return Run(
             db, "SELECT COUNT(*) FROM Ledgra WHERE " + field + " = ?",
             [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, value.c_str(), -1, SQLITE_TRANSIENT); }, true);
     };
-    figures.referrerCountSeconds = Best([&] { figures.referrerCount = countWhere("REFERRER", workload.referrer); });
-    figures.sourceCountSeconds = Best([&] { figures.sourceCount = countWhere("Source", workload.source); });
-    figures.typeCountSeconds = Best([&] { figures.typeCount = countWhere("ASSESSED", workload.type); });
+    figures.referrerCountSeconds =
+        Best(figures.referrerCountCpu, [&] { figures.referrerCount = countWhere("REFERRER", workload.referrer); });
+    figures.sourceCountSeconds =
+        Best(figures.sourceCountCpu, [&] { figures.sourceCount = countWhere("Source", workload.source); });
+    figures.typeCountSeconds =
+        Best(figures.typeCountCpu, [&] { figures.typeCount = countWhere("ASSESSED", workload.type); });
     // case_sensitive_like is on (the search count above), as the engine's LIKE tells case apart.
     const std::string prefix = "SELECT COUNT(*) FROM Ledgra WHERE REFERRER LIKE '" + workload.namePrefix + "%'";
-    figures.prefixCountSeconds = Best([&] { figures.prefixCount = Run(db, prefix, {}, true); });
+    figures.prefixCountSeconds = Best(figures.prefixCountCpu, [&] { figures.prefixCount = Run(db, prefix, {}, true); });
     const std::string sourceRows = "SELECT REFERRER, REFERDATE FROM Ledgra WHERE Source = ?";
-    figures.sourceRowsSeconds = Best([&] {
+    figures.sourceRowsSeconds = Best(figures.sourceRowsCpu, [&] {
         figures.sourceRows = Run(
             db, sourceRows,
             [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, workload.source.c_str(), -1, SQLITE_TRANSIENT); }, false);
     });
 
     const std::string sources = "SELECT DISTINCT Source FROM Ledgra ORDER BY Source";
-    figures.distinctSourcesSeconds = Best([&] { figures.sources = Run(db, sources, {}, false); });
+    figures.distinctSourcesSeconds =
+        Best(figures.distinctSourcesCpu, [&] { figures.sources = Run(db, sources, {}, false); });
 
     const std::string pairs =
         "SELECT DISTINCT REFERRER, ReferrerEmail FROM Ledgra WHERE REFERRER IS NOT NULL AND ReferrerEmail IS NOT NULL "
         "ORDER BY REFERRER";
-    figures.emailPairsSeconds = Best([&] { figures.pairs = Run(db, pairs, {}, false); });
+    figures.emailPairsSeconds = Best(figures.emailPairsCpu, [&] { figures.pairs = Run(db, pairs, {}, false); });
 
     const std::string perType = "SELECT ASSESSED, COUNT(*) FROM Ledgra GROUP BY ASSESSED ORDER BY 2 DESC";
-    figures.perTypeSeconds = Best([&] { figures.types = Run(db, perType, {}, false, &figures.perTypeTotal); });
+    figures.perTypeSeconds =
+        Best(figures.perTypeCpu, [&] { figures.types = Run(db, perType, {}, false, &figures.perTypeTotal); });
 
     const std::string perTypeInRange =
         "SELECT ASSESSED, COUNT(*), MIN(REFERDATE), MAX(REFERDATE) FROM Ledgra WHERE REFERDATE >= ? AND REFERDATE <= ? "
         "GROUP BY ASSESSED ORDER BY 2 DESC";
-    figures.perTypeInRangeSeconds = Best([&] {
+    figures.perTypeInRangeSeconds = Best(figures.perTypeInRangeCpu, [&] {
         figures.typesInRange = Run(
             db, perTypeInRange,
             [&](sqlite3_stmt* st) {
