@@ -106,6 +106,11 @@ void StoredTable::ScanIndexTextEntries(int index, std::string_view target, bool 
             keepStart();
         }
         if (startKey.empty()) return true;
+        // Most runs looked for hold nothing: their first entry already ends the walk, which then needs
+        // no second descent of the tree.
+        if (const std::optional<std::string_view> first = LeadingText(key, startKey.data())) {
+            if (judge(startKey.data(), *first) == Verdict::kStop) return true;
+        }
         bool go = true;
         // The entries of one value mostly follow each other, and the collator costs more than the walk:
         // each run of equal key bytes (value and cut flag) is judged once.
