@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <cstdint>
 #include <string>
 
 #include "reports/render/ReportExport.h"
@@ -20,8 +21,9 @@ bool WriteCsv(const PreparedReport& report, QIODevice& device, char separator, c
 bool WriteSpreadsheetXml(const PreparedReport& report, QIODevice& device, const ExportSettings& settings,
                          const ExportProgress& progress);
 bool WriteText(const PreparedReport& report, QIODevice& device, const ExportProgress& progress);
-// Throws ExportError.
-void WriteXlsx(const PreparedReport& report, const std::string& path);
+// Throws ExportError. A worksheet holds at most `rowsPerSheet` rows (and never more than the format's
+// 1,048,576); the rest go on in the next.
+void WriteXlsx(const PreparedReport& report, const std::string& path, uint32_t rowsPerSheet = UINT32_MAX);
 
 // Text gathered a page at a time and written to the device in UTF-8.
 class PageOutput {

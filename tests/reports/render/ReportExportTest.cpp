@@ -15,6 +15,7 @@
 #include <QXmlStreamReader>
 
 #include "reports/MemoryReportData.h"
+#include "reports/render/ExportWriters.h"
 #include "reports/render/PagePainter.h"
 #include "reports/render/ReportEngine.h"
 #include "reports/render/ReportExport.h"
@@ -184,14 +185,42 @@ TEST_F(ReportExportTest, XlsxHoldsNumbersAsNumbersAndNoFormula) {
     ASSERT_TRUE(ExportReport(ExportReportOf(), ExportFormat::kXlsx, Path("PatReportEXCEL.xls").toStdString()));
     const QString sheet = RunTool(
         Tool("unzip"), {QStringLiteral("-p"), Path("PatReportEXCEL.xls"), QStringLiteral("xl/worksheets/sheet1.xml")});
-    const QString strings = RunTool(
-        Tool("unzip"), {QStringLiteral("-p"), Path("PatReportEXCEL.xls"), QStringLiteral("xl/sharedStrings.xml")});
+    // Strings stand in the sheet itself (written row by row) or in the shared table.
+    const QString strings = sheet + RunTool(Tool("unzip"), {QStringLiteral("-p"), Path("PatReportEXCEL.xls"),
+                                                            QStringLiteral("xl/sharedStrings.xml")});
     ASSERT_FALSE(sheet.isEmpty());
     EXPECT_FALSE(sheet.contains(QLatin1String("<f>")));
     EXPECT_TRUE(sheet.contains(QLatin1String("<v>42</v>")));
     EXPECT_TRUE(strings.contains(QLatin1String("=SUM(A1:A2)")));
     EXPECT_TRUE(strings.contains(QLatin1String("00017-PRIM-03")));
     EXPECT_TRUE(strings.contains(QString::fromUtf8("café naïve")));
+}
+
+TEST_F(ReportExportTest, XlsxGoesOnInANewWorksheetWhenOneIsFull) {
+    if (Tool("unzip").isEmpty()) GTEST_SKIP() << "unzip not installed";
+    const PreparedReport report = ExportReportOf(3);
+    const std::string path = Path("rows.xlsx").toStdString();
+    WriteXlsx(report, path, 10);
+    auto sheet = [&](int n) {
+        return RunTool(Tool("unzip"),
+                       {QStringLiteral("-p"), Path("rows.xlsx"), QStringLiteral("xl/worksheets/sheet%1.xml").arg(n)});
+    };
+    // Every line once, in order, at most ten rows a sheet, each sheet from its first row.
+    QString all;
+    int sheets = 0;
+    for (int n = 1; !sheet(n).isEmpty(); ++n) {
+        const QString xml = sheet(n);
+        ++sheets;
+        EXPECT_TRUE(xml.contains(QLatin1String("<row r=\"1\""))) << n;
+        EXPECT_FALSE(xml.contains(QLatin1String("<row r=\"11\""))) << n;
+        all += xml;
+    }
+    EXPECT_GE(sheets, 3);
+    const int first = static_cast<int>(all.indexOf(QLatin1String("00017-PRIM-03")));
+    const int last = static_cast<int>(all.lastIndexOf(QLatin1String("00017-PRIM-03")));
+    EXPECT_GE(first, 0);
+    EXPECT_EQ(all.count(QLatin1String("00017-PRIM-03")), 3);
+    EXPECT_LT(first, last);
 }
 
 TEST_F(ReportExportTest, TextIsACharacterGridWithAFormFeedBetweenPages) {
