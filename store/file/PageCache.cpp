@@ -1,5 +1,7 @@
 #include "store/file/PageCache.h"
 
+#include <algorithm>
+
 namespace quorvane {
 
 namespace {
@@ -37,6 +39,12 @@ void PageCache::SetDirtyBit(uint32_t pageNo, bool dirty) {
 void PageCache::ForgetDirty() {
     for (const auto& [number, page] : m_dirty) SetDirtyBit(number, false);
     m_dirty.clear();
+}
+
+std::vector<std::pair<uint32_t, PageRef>> PageCache::Dirty() const {
+    std::vector<std::pair<uint32_t, PageRef>> dirty(m_dirty.begin(), m_dirty.end());
+    std::sort(dirty.begin(), dirty.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return dirty;
 }
 
 PageRef PageCache::Find(uint32_t pageNo) {
@@ -119,7 +127,7 @@ void PageCache::AddDirty(const PageRef& page) {
 }
 
 void PageCache::MarkAllClean() {
-    for (auto& [number, page] : m_dirty) InsertClean(page);
+    for (auto& [number, page] : Dirty()) InsertClean(page);
     ForgetDirty();
     Trim();
 }
@@ -130,8 +138,14 @@ void PageCache::Remove(uint32_t pageNo) {
 }
 
 void PageCache::RemoveFrom(uint32_t firstPageNo) {
-    for (auto d = m_dirty.lower_bound(firstPageNo); d != m_dirty.end(); d = m_dirty.erase(d))
+    for (auto d = m_dirty.begin(); d != m_dirty.end();) {
+        if (d->first < firstPageNo) {
+            ++d;
+            continue;
+        }
         SetDirtyBit(d->first, false);
+        d = m_dirty.erase(d);
+    }
     for (size_t frame = 0; frame < m_frames.size(); ++frame) {
         if (m_frames[frame] != kNone && m_frames[frame] >= firstPageNo) RemoveClean(m_frames[frame]);
     }

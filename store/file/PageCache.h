@@ -13,7 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "store/file/Page.h"
@@ -40,8 +41,8 @@ public:
         return pageNo / 64 < m_dirtyBits.size() && ((m_dirtyBits[pageNo / 64] >> (pageNo % 64)) & 1) != 0;
     }
     bool HasDirty() const { return !m_dirty.empty(); }
-    // Dirty pages by ascending number.
-    const std::map<uint32_t, PageRef>& Dirty() const { return m_dirty; }
+    // Dirty pages by ascending number (sorted at each call: a commit asks twice).
+    std::vector<std::pair<uint32_t, PageRef>> Dirty() const;
     // After a commit: every dirty page becomes clean.
     void MarkAllClean();
     void Remove(uint32_t pageNo);
@@ -77,7 +78,9 @@ private:
     void ForgetDirty();
 
     size_t m_capacity;
-    std::map<uint32_t, PageRef> m_dirty;
+    // A hash map: a transaction reads its dirty pages again and again (every level of every index it
+    // changes), and a look-up must cost no more than a clean page's; only commits want them in order.
+    std::unordered_map<uint32_t, PageRef> m_dirty;
     // The keys of m_dirty as bits: a page read during a transaction asks the map only for a dirty page.
     std::vector<uint64_t> m_dirtyBits;
     std::vector<Cell> m_cells;       // clean pages; a power of two, at most half full
