@@ -78,10 +78,15 @@ void BlobPages::Load() {
     m_walk = {};
     m_free.clear();
     m_byFree.clear();
+    // The index hands its entries in page order: each goes in at the end of the map without a search,
+    // and the best-fit set is filled from the same pairs sorted its way.
+    std::vector<std::pair<uint16_t, uint32_t>> byFree;
     for (const auto& [page, free] : IndexEntries()) {
-        m_free[page] = free;
-        m_byFree.emplace(free, page);
+        m_free.insert_or_assign(m_free.end(), page, free);
+        byFree.emplace_back(free, page);
     }
+    std::sort(byFree.begin(), byFree.end());
+    for (const auto& entry : byFree) m_byFree.emplace_hint(m_byFree.end(), entry);
 }
 
 PageRef BlobPages::LoadBlobPage(uint32_t pageNo) {

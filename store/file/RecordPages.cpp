@@ -102,9 +102,10 @@ void RecordPages::Load() {
             throw EABSException(native::kPageNotAddressable,
                                 Format("Page: %d cannot be addressed. TotalPageCount=%d", static_cast<int>(page),
                                        static_cast<int>(pageCount)));
-        m_counts[page] = count;
+        // In page order, as the index hands them: each goes in at the end without a search.
+        m_counts.insert_or_assign(m_counts.end(), page, count);
         MarkRecordPage(page, true);
-        if (count < m_layout.Capacity()) m_withRoom.insert(page);
+        if (count < m_layout.Capacity()) m_withRoom.emplace_hint(m_withRoom.end(), page);
     }
 }
 
