@@ -234,15 +234,23 @@ QString PdfText(const QByteArray& pdf) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The XML spreadsheet stamps the second it was made: two exports a second apart differ there only.
+QByteArray WithoutCreationTime(QByteArray bytes) {
+    const qsizetype from = bytes.indexOf("<Created>");
+    const qsizetype to = bytes.indexOf("</Created>");
+    if (from >= 0 && to > from) bytes.remove(from, to - from);
+    return bytes;
+}
+
 TEST_F(BoundedReportTest, ExportsOfPagesPackedAwayEqualThoseOfPagesKept) {
     const PreparedReport kept = PrepareFeatures(PageStoreLimits::Unbounded());
     const PreparedReport spilled = PrepareFeatures(kAllSpilled);
     for (ExportFormat format :
          {ExportFormat::kText, ExportFormat::kCsv, ExportFormat::kHtml, ExportFormat::kRtf, ExportFormat::kXml}) {
         SCOPED_TRACE(ExportWord(format));
-        const QByteArray expected = ExportBytes(kept, format);
+        const QByteArray expected = WithoutCreationTime(ExportBytes(kept, format));
         EXPECT_GT(expected.size(), 1000);
-        EXPECT_EQ(ExportBytes(spilled, format), expected);
+        EXPECT_EQ(WithoutCreationTime(ExportBytes(spilled, format)), expected);
     }
     // The PDF's bytes carry the moment they were made: its texts are compared.
     const QString expected = PdfText(ExportBytes(kept, ExportFormat::kPdf));
