@@ -22,6 +22,7 @@
 #include "library/ui/GridSelection.h"
 #include "library/ui/LibraryBrowserPane.h"
 #include "library/ui/LibraryDates.h"
+#include "library/ui/NumberedGrid.h"
 #include "library/ui/TImportMVForm.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/MainMenus.h"
@@ -199,7 +200,7 @@ QWidget* LibraryTab::BuildManagementPanel(QWidget* page) {
                                                       {"DISPNOTIFI", QStringLiteral("End Date")},
                                                       {"Source", QStringLiteral("Source")},
                                                       {"LibOut", QStringLiteral("Out to Library")}});
-    m_exportGrid = ReadOnlyRowGrid("XDBGrid5", m_exportModel, panel);
+    m_exportGrid = NumberedGrid("XDBGrid5", m_exportModel, panel);
     m_exportGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     left->addWidget(m_exportGrid, 1);
     auto* buttons = new QHBoxLayout;
@@ -222,7 +223,7 @@ QWidget* LibraryTab::BuildManagementPanel(QWidget* page) {
                                                       {"DISPNOTIFI", QStringLiteral("End Date")},
                                                       {"Source", QStringLiteral("Source")},
                                                       {"ImportIn", QStringLiteral("Imported")}});
-    exportedLayout->addWidget(ReadOnlyRowGrid("XDBGrid4", m_libraryModel, exported), 1);
+    exportedLayout->addWidget(NumberedGrid("XDBGrid4", m_libraryModel, exported), 1);
     layout->addWidget(exported, 2);
 
     m_exportButtons = {selected, all};

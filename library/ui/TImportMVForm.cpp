@@ -18,6 +18,7 @@
 #include "library/ui/GridSelection.h"
 #include "library/ui/LibraryBrowserPane.h"
 #include "library/ui/LibraryDates.h"
+#include "library/ui/NumberedGrid.h"
 #include "ui/DataSetTableModel.h"
 #include "ui/NamedWidgets.h"
 #include "ui/QtText.h"
@@ -56,7 +57,7 @@ TImportMVForm::TImportMVForm(LibraryContext& context, QWidget* parent) : QDialog
                                                       {"VITAL#", QStringLiteral("Response")},
                                                       {"CheckThis", QStringLiteral("To Do")},
                                                       {"ImportIn", QStringLiteral("Imported")}});
-    m_records = ReadOnlyRowGrid("XDBGrid3", m_recordsModel, page);
+    m_records = NumberedGrid("XDBGrid3", m_recordsModel, page);
     m_records->setSelectionMode(QAbstractItemView::ExtendedSelection);
     centre->addWidget(m_records, 1);
     auto* append = new QHBoxLayout;

@@ -117,8 +117,12 @@ void TABSDataSet::SwitchIndex(int index) {
     m_index = index;
     m_recNo = 0;
     m_cursorBehind = false;
-    if (!m_buffer.ref || !m_cursor->GoTo(*m_buffer.ref)) {
-        InternalFirst();
+    if (m_buffer.ref && m_cursor->GoTo(*m_buffer.ref)) {
+        // The record kept may sit anywhere in the new order, so neither end is reached.
+        SetEnds(false, false);
+    } else {
+        const bool found = InternalFirst();
+        SetEnds(true, !found);
     }
     NotifyDataSetChanged();
 }

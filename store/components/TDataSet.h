@@ -147,6 +147,11 @@ protected:
     const std::vector<std::unique_ptr<TField>>& PersistentFields() const { return m_persistentFields; }
     void NotifyDataSetChanged();
     void NotifyScrolled(int distance);
+    // For a dataset that placed its record anew (another order): which ends a move has reached.
+    void SetEnds(bool bof, bool eof) {
+        m_bof = bof;
+        m_eof = eof;
+    }
     void Fire(const TDataSetNotifyEvent& event) {
         if (event) event(*this);
     }

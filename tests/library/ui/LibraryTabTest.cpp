@@ -6,9 +6,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTableView>
+#include <algorithm>
 #include <filesystem>
 
 #include "library/LibraryExport.h"
@@ -55,10 +58,10 @@ protected:
         m_page.reset();
         m_tab.reset();
     }
-    int Add(const std::string& source) {
+    int Add(const std::string& source, const std::string& startDate = "1/5/2008") {
         m_data.RegisterTable.Append();
         m_data.RegisterTable.FieldByName("Source").SetAsString(source);
-        m_data.RegisterTable.FieldByName("REFERDATE").SetAsString("1/5/2008");
+        m_data.RegisterTable.FieldByName("REFERDATE").SetAsString(startDate);
         m_data.RegisterTable.Post();
         return m_data.RegisterTable.FieldByName("RECNO").AsInteger();
     }
@@ -120,6 +123,42 @@ TEST_F(LibraryTabTest, ABrowserChoiceEnablesExportAndSelectedExportsTheSelectedR
     // Every tab change disables the export buttons again.
     m_tab->Steps().TabChanging();
     EXPECT_FALSE(Find<QAbstractButton>("ExportAllButton").isEnabled());
+}
+
+// A preview filters the register and orders it by start date (latest first); the export grid, beside the
+// Services tab's grid over the same dataset, shows the values of the records in that order.
+TEST_F(LibraryTabTest, TheExportGridShowsTheRegistersValuesAfterAPreview) {
+    Add("Alpha", "1/5/2008");
+    Add("Beta", "1/20/2008");
+    Add("Gamma", "1/10/2008");
+    Add("Delta", "3/1/2008");  // outside the criteria
+    DataSetTableModel servicesGrid;
+    servicesGrid.SetDataSet(&m_data.RegisterTable);
+    QTableView& grid = Find<QTableView>("XDBGrid5");
+    const auto cellsOf = [&grid](int column) {
+        std::vector<std::string> cells;
+        for (int row = 0; row < grid.model()->rowCount(); ++row)
+            cells.push_back(grid.model()->index(row, column).data().toString().toStdString());
+        return cells;
+    };
+    const int start = 1, source = 3;  // after "No."
+    ASSERT_EQ(grid.model()->headerData(source, Qt::Horizontal).toString(), QStringLiteral("Source"));
+    EXPECT_EQ(cellsOf(source), (std::vector<std::string>{"Alpha", "Beta", "Gamma", "Delta"}));
+
+    m_ui.AnswerNextPrompt(kPassword);
+    m_tab->ChooseFromBrowser(QString::fromStdString(m_values.libraryTemplatePath));
+    Find<QListWidget>("CheckListBox2").item(0)->setCheckState(Qt::Checked);
+    Find<QDateEdit>("ExportFromDate").setDate(QDate(2008, 1, 1));
+    Find<QDateEdit>("ExportToDate").setDate(QDate(2008, 1, 31));
+    m_tab->PreviewClick();
+    servicesGrid.index(0, 0).data();
+    EXPECT_EQ(cellsOf(source), (std::vector<std::string>{"Beta", "Gamma", "Alpha"}));
+    EXPECT_EQ(cellsOf(start), (std::vector<std::string>{"1/20/2008", "1/10/2008", "1/5/2008"}));
+
+    m_tab->ShowAllClick();
+    std::vector<std::string> all = cellsOf(source);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::string>{"Alpha", "Beta", "Delta", "Gamma"}));
 }
 
 TEST_F(LibraryTabTest, DeleteSelectedLibraryAsksYesNoCancel) {

@@ -98,6 +98,25 @@ TEST_F(TableIndexTest, SwitchingTheIndexPostsAPendingEditAndKeepsTheRecord) {
     EXPECT_EQ(t.FieldByName("Name").AsString(), "d") << "the only null left sorts first";
 }
 
+// The first record of one order may sit anywhere in the next: a move from it in either direction goes
+// as far as the new order allows (the grids fetch their rows with MoveBy from the current record).
+TEST_F(TableIndexTest, AfterASwitchTheRecordMovesBothWaysInTheNewOrder) {
+    TABSTable& t = Table("Idx", "People", "ByAgeName");
+    t.First();  // f, last by name
+    t.SetIndexName("ByName");
+    ASSERT_EQ(t.FieldByName("Name").AsString(), "f");
+    EXPECT_FALSE(t.Bof());
+    EXPECT_EQ(t.MoveBy(-2), -2);
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "d");
+
+    t.Last();  // f
+    t.SetIndexName("ByAgeName");
+    ASSERT_EQ(t.FieldByName("Name").AsString(), "f");
+    EXPECT_FALSE(t.Eof());
+    EXPECT_EQ(t.MoveBy(2), 2);
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "e");
+}
+
 TEST_F(TableIndexTest, IndexDefsAreLoadedWhenTheTableOpens) {
     TABSTable& t = Table("Idx");
     ASSERT_EQ(t.IndexDefs().Count(), 3);
