@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "store/components/EngineWindows.h"
@@ -15,7 +16,7 @@
 
 namespace hadr::ui {
 
-TfrmWait::TfrmWait(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+TfrmWait::TfrmWait(QWidget* owner) : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint), m_owner(owner) {
     setObjectName(QStringLiteral("TfrmWait"));
     setWindowTitle(QString::fromLatin1(quorvane::kWaitCaption));
     setCursor(Qt::WaitCursor);
@@ -103,6 +104,8 @@ void TfrmWait::ShowWindow() {
         move(screen->availableGeometry().center() - rect().center());
     }
     show();
+    if (m_owner && m_owner->window()->windowHandle() && windowHandle())
+        windowHandle()->setTransientParent(m_owner->window()->windowHandle());
     raise();
     m_abortButton->setFocus();
     m_shown = true;

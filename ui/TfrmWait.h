@@ -16,6 +16,9 @@
 //  - Finish puts the restoring back as it was, hides the window, restores the program and sets the
 //    finished flag. The owner deletes the window afterwards.
 //
+// The window given at construction only owns this one's place on the screen (it stays above it); it is
+// not the Qt parent, since disabling it would disable "Abort" with it.
+//
 // Object names: TfrmWait, WaitLabel, WaitProgressBar, AbortButton, BackgroundModeButton.
 #pragma once
 
@@ -39,7 +42,7 @@ public:
     static constexpr int kShowDelayMs = 500;
     static constexpr int kShowLimit = 50;
 
-    explicit TfrmWait(QWidget* parent = nullptr);
+    explicit TfrmWait(QWidget* owner = nullptr);
     ~TfrmWait() override;
 
     void Start(const QString& text);
@@ -84,6 +87,7 @@ private:
     QList<QPointer<QWidget>> m_disabled;   // the windows disabled while this one shows
     QList<QPointer<QWidget>> m_minimised;  // the windows Background Mode minimised
     QPointer<QWidget> m_previousActive;
+    QPointer<QWidget> m_owner;
 };
 
 }  // namespace hadr::ui

@@ -100,6 +100,21 @@ TEST_F(WaitWindowTest, WhileShownTheOtherWindowsAreDisabledAndComeBackAfter) {
     EXPECT_TRUE(m_main.isEnabled());
 }
 
+// Made for the main window, as the engine's windows make it: the main window is disabled, Abort is not.
+TEST_F(WaitWindowTest, AWindowMadeForTheMainWindowKeepsAbortClickable) {
+    TfrmWait wait(&m_main);
+    wait.Start(QStringLiteral("Repairing Database..."));
+    wait.ShowTimerFired();
+    ASSERT_TRUE(wait.Shown());
+    EXPECT_FALSE(m_main.isEnabled());
+    auto& abort = test::FindChild<QPushButton>(wait, "AbortButton");
+    EXPECT_TRUE(abort.isEnabled());
+    QTest::mouseClick(&abort, Qt::LeftButton);
+    EXPECT_TRUE(wait.Aborted());
+    wait.Finish();
+    EXPECT_TRUE(m_main.isEnabled());
+}
+
 TEST_F(WaitWindowTest, AbortAndEscapeAskTheOperationToStop) {
     TfrmWait wait;
     wait.Start(QStringLiteral("Repairing Database..."));
