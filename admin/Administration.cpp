@@ -276,7 +276,8 @@ bool Administration::ChangePassword(const PasswordChangeRequest& request) {
         if (std::optional<std::string> last = m_openedLibrary->LastOpened(); last && libraryFs.Exists(*last))
             libraries.push_back(*last);
         libraries.insert(libraries.end(), request.libraries.begin(), request.libraries.end());
-        // A library store this run has not opened carries the password LibraryData was given.
+        // The library last opened carries the password that opened it (remembered); a library store this
+        // run has not opened carries the password LibraryData was given.
         for (const std::string& library : libraries) {
             oneTarget =
                 oneTarget && plan.Add(library, Carried(library, m_data.LibraryData.Password()), dataTarget, libraryFs);

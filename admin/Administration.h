@@ -51,6 +51,7 @@ public:
     Administration(TDataModule1& data, RunTimeValues& values, UserInterface& ui, const Clock& clock);
 
     void AttachPanel(ProgressPanel& panel) { m_panel = &panel; }
+    // The library last opened; the library the user last chose in this run unless set.
     void SetOpenedLibrary(const OpenedLibrary& library) { m_openedLibrary = &library; }
     void SetFreeSpaceProbe(FreeSpaceProbe probe) { m_freeSpace = std::move(probe); }
 
@@ -94,8 +95,8 @@ private:
     const Clock& m_clock;
     NoProgressPanel m_noPanel;
     ProgressPanel* m_panel = &m_noPanel;
-    NoOpenedLibrary m_noLibrary;
-    const OpenedLibrary* m_openedLibrary = &m_noLibrary;
+    LastChosenLibrary m_lastChosenLibrary{m_values};
+    const OpenedLibrary* m_openedLibrary = &m_lastChosenLibrary;
     FreeSpaceProbe m_freeSpace = AvailableSpace;
 };
 

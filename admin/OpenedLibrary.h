@@ -1,12 +1,11 @@
 // The library store the library commands opened last, which Change Password re-encrypts along with the
 // library template (the data password is the password of every library store).
-//
-// Opening library stores comes with the library catalogue, which is not built yet: NoOpenedLibrary
-// answers "none" until it is.
 #pragma once
 
 #include <optional>
 #include <string>
+
+#include "core/RunTimeValues.h"
 
 namespace hadr {
 
@@ -17,9 +16,17 @@ public:
     virtual std::optional<std::string> LastOpened() const = 0;
 };
 
-class NoOpenedLibrary final : public OpenedLibrary {
+// The library the user last chose on the Library EX tab or in the import window
+// (RunTimeValues::currentLibraryPath), when this run opened it and it is a library store. A choice whose
+// opening failed has no known password; another installation's register chosen as an import source
+// keeps the password of its own installation.
+class LastChosenLibrary final : public OpenedLibrary {
 public:
-    std::optional<std::string> LastOpened() const override { return std::nullopt; }
+    explicit LastChosenLibrary(const RunTimeValues& values) : m_values(values) {}
+    std::optional<std::string> LastOpened() const override;
+
+private:
+    const RunTimeValues& m_values;
 };
 
 }  // namespace hadr

@@ -65,6 +65,8 @@ void OpenLibraryStore(LibraryContext& context, const std::string& path) {
     context.values.lastEnteredPassword = remembered;
     data.LibraryData.SetPassword(context.values.libraryPassword);
     OpenLibraryTable(data);
+    // Change Password takes the library from the password it carries.
+    context.values.storePasswords.Remember(path, context.values.libraryPassword);
 }
 
 bool ChooseLibraryFromCatalogue(LibraryContext& context, const std::string& service) {
@@ -148,6 +150,7 @@ bool CreateLibrary(LibraryContext& context, const std::string& name) {
     data.LibraryData.SetDatabaseFileName(target.path);
     data.LibraryData.SetPassword(password);
     OpenLibraryTable(data);
+    context.values.storePasswords.Remember(target.path, password);
     AddCatalogueRow(data.LibList, target.path, context.clock.Today());
     context.state.pathBox = target.path;
     context.state.label = LibraryText::kCreatedLabelPrefix + target.path;
@@ -176,7 +179,10 @@ bool ChangeLibraryPassword(LibraryContext& context) {
     data.LibraryData.SetPassword(opening);
     std::string errorText;
     const bool changed = data.LibraryData.ChangePassword(*first, errorText);
-    if (changed) context.values.libraryPassword = *first;
+    if (changed) {
+        context.values.libraryPassword = *first;
+        context.values.storePasswords.Remember(path, *first);
+    }
     data.LibraryData.SetPassword(changed ? *first : opening);
     OpenLibraryTable(data);
     context.ui.ShowMessage(changed ? LibraryText::kPasswordChangedPrefix + path + LibraryText::kPasswordChangedSuffix

@@ -8,6 +8,9 @@
 #include <set>
 
 #include "admin/AdminTexts.h"
+#include "library/LibraryChoice.h"
+#include "library/LibraryImport.h"
+#include "store/common/Dates.h"
 #include "store/platform/FaultInjection.h"
 #include "tests/app/AdminFixture.h"
 
@@ -32,6 +35,10 @@ protected:
         EXPECT_FALSE(m_panel.visible);
         EXPECT_EQ(m_panel.hidden, static_cast<int>(m_panel.captions.size()));
     }
+    // The library commands of the Library EX tab and the import window, over the shell's stores.
+    LibraryContext Library() { return {*m_data, m_shell->Values(), m_clock, m_ui, m_libraryState}; }
+
+    LibraryState m_libraryState;
 };
 
 TEST_F(ChangePasswordTest, EveryStoreOfOneFolderGoesToTheTrimmedNewPassword) {
@@ -124,6 +131,70 @@ TEST_F(ChangePasswordTest, TooLittleRoomChangesNothingAndTheSettingsNameTheStore
     EXPECT_EQ(ReadSetting(ConfigPath(), kAppPassword, "PW1"), kDataPassword);
     ExpectPanelHidden();
     ExpectStartsWith(kAppPassword, kDataPassword);
+}
+
+// The library the user last opened in this run is re-encrypted with the data stores, from the password
+// that opened it, also after a Backup closed it; the template too.
+TEST_F(ChangePasswordTest, TheLibraryLastOpenedGoesToTheDataPassword) {
+    InstallSplit();
+    ASSERT_TRUE(Start(kAppPassword, kDataPassword));
+    LibraryContext library = Library();
+    m_ui.AnswerNextPrompt(kDataPassword);
+    ASSERT_TRUE(ChooseLibraryFromBrowser(library, TemplatePath()));
+    ASSERT_TRUE(CreateLibrary(library, "March"));
+    const std::string march = m_libraryState.pathBox;
+    m_ui.AnswerNextPrompt(kDataPassword);
+    ASSERT_TRUE(ChooseLibraryFromBrowser(library, march));
+    m_ui.AnswerNextPrompt("Library Phrase");
+    m_ui.AnswerNextPrompt("Library Phrase");
+    ASSERT_TRUE(ChangeLibraryPassword(library)) << LastMessage();
+    m_data->LibraryData.Close();
+    ASSERT_TRUE(OpensWith(march, "Library Phrase"));
+
+    Unlock();
+    ASSERT_TRUE(m_shell->Admin().Backup());
+    SaveWith([](AdminRecord& r) {
+        r.programPassword = kNewPassword;
+        r.dataPassword = "new data";
+    });
+    EXPECT_TRUE(m_shell->Admin().ChangePassword());
+    EXPECT_EQ(LastMessage(), AdminText::kAllDone);
+    for (const std::string& store : {march, TemplatePath(), DataPath(), DictionaryPath()})
+        EXPECT_TRUE(OpensWith(store, "new data")) << store;
+    EXPECT_EQ(m_data->LibraryData.DatabaseFileName(), march);
+    EXPECT_EQ(m_data->LibraryData.Password(), "new data");
+}
+
+// Another installation's register chosen as an import source keeps the password its own installation
+// opens it with; so does a library whose opening failed.
+TEST_F(ChangePasswordTest, AnImportSourceRegisterAndAFailedChoiceKeepTheirPasswords) {
+    InstallAlone();
+    quorvane::test::TempDir other;
+    Install(other.Path(), "Other Pass", 3, quorvane::DayNumberFromCivil(2008, 1, 2));
+    const std::string otherRegister = other.File("LedgroD.abs");
+    ASSERT_TRUE(Start());
+    LibraryContext library = Library();
+    m_ui.AnswerNextPrompt("Other Pass");
+    ASSERT_TRUE(ChooseImportFromBrowser(library, otherRegister));
+    ASSERT_EQ(m_shell->Values().currentLibraryPath, otherRegister);
+
+    Unlock();
+    SaveWith([](AdminRecord& r) { r.programPassword = kNewPassword; });
+    EXPECT_TRUE(m_shell->Admin().ChangePassword());
+    EXPECT_EQ(LastMessage(), AdminText::kAllDone);
+    EXPECT_TRUE(OpensWith(otherRegister, "Other Pass"));
+    EXPECT_TRUE(OpensWith(TemplatePath(), kNewPassword));
+
+    const std::string april = m_programDir + "/AprildLibrary.abs";
+    std::filesystem::copy_file(TemplatePath(), april);
+    m_ui.AnswerNextPrompt("not its password");
+    EXPECT_ANY_THROW(ChooseLibraryFromCatalogue(library, april));
+    ASSERT_EQ(m_shell->Values().currentLibraryPath, april);
+    SaveWith([](AdminRecord& r) { r.programPassword = "Third Phrase"; });
+    EXPECT_TRUE(m_shell->Admin().ChangePassword());
+    EXPECT_EQ(LastMessage(), AdminText::kAllDone);
+    EXPECT_TRUE(OpensWith(april, kNewPassword));
+    EXPECT_TRUE(OpensWith(TemplatePath(), "Third Phrase"));
 }
 
 // A failure injected at every point of the change, store by store: either the change went through, or
