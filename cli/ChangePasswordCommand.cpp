@@ -2,6 +2,7 @@
 
 #include "admin/AdminTexts.h"
 #include "admin/Administration.h"
+#include "cli/PasswordSource.h"
 #include "cli/RepairCommand.h"
 #include "cli/TerminalProgressPanel.h"
 #include "cli/TerminalUserInterface.h"
@@ -27,19 +28,19 @@ ChangePasswordCommand::ChangePasswordCommand()
     : InstallationCommand("change-password",
                           "Re-encrypts every store of the installation in PROGDIR under a new password, all or "
                           "nothing.",
-                          {{"new-password", "NEW", "the new program access password (blanks around it are dropped)"},
+                          {{"new-password-fd", "N",
+                            "read the new program access password from file descriptor N (one line; else "
+                            "HADR_NEW_PASSWORD, else asked twice); blanks around it are dropped"},
                            {"library", "LIBRARY", "a library store to re-encrypt as well", true}}) {}
 
 int ChangePasswordCommand::Execute(const ParsedArgs& args, CommandIo& io) {
-    const std::optional<std::string> typed = args.Option("new-password");
-    if (!typed) throw UsageError("Option '--new-password' is required.");
+    std::unique_ptr<Installation> installation = OpenInstallation(args, io);
     bool lossy = false;
-    const std::string newPassword = TrimPassword(quorvane::Utf8ToWindows1252(*typed, &lossy));
+    const std::string newPassword = TrimPassword(quorvane::Utf8ToWindows1252(ResolveNewPassword(args, io), &lossy));
     if (lossy) throw std::runtime_error("The new password holds characters outside Windows-1252.");
-    // Refused before the stores are even opened: a blank password would leave every store unencrypted.
+    // Refused before anything changes: a blank password would leave every store unencrypted.
     if (newPassword.empty()) throw std::runtime_error(AdminText::kBlankPassword);
 
-    std::unique_ptr<Installation> installation = OpenInstallation(args, io);
     ResultMessages ui(io);
     TerminalProgressPanel panel(io);
     InstallationClock clock(io.today);

@@ -38,6 +38,8 @@ struct CommandIo {
     std::istream* in = nullptr;
     // Whether long work may show its progress on standard error (a terminal, not a log).
     bool showProgress = false;
+    // HADR_NEW_PASSWORD, when set: the new password of a re-encryption.
+    std::optional<std::string> environmentNewPassword = std::nullopt;
 };
 
 // A mistake in the command line; Run() prints it with the usage line.

@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <iostream>
 #include <stdexcept>
 
@@ -75,6 +76,51 @@ std::string ResolvePassword(const ParsedArgs& args, CommandIo& io, bool confirm)
     std::string bytes = quorvane::Utf8ToWindows1252(password, &lossy);
     if (lossy) throw std::runtime_error("The password holds characters outside Windows-1252.");
     return bytes;
+}
+
+std::optional<std::string> ReadSecretFromDescriptor(int fd) {
+    std::string line;
+    char byte = 0;
+    bool any = false;
+    while (line.size() <= kMaxSecretLength) {
+        const ssize_t got = read(fd, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0)
+            throw std::runtime_error("Cannot read the new password from file descriptor " + std::to_string(fd) + ".");
+        if (got == 0) break;
+        any = true;
+        if (byte == '\n') break;
+        line.push_back(byte);
+    }
+    if (line.size() > kMaxSecretLength) throw std::runtime_error("The new password is too long.");
+    if (!any) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+std::string ResolveNewPassword(const ParsedArgs& args, CommandIo& io) {
+    if (const std::optional<std::string> fdText = args.Option("new-password-fd")) {
+        int fd = -1;
+        try {
+            size_t used = 0;
+            fd = std::stoi(*fdText, &used);
+            if (used != fdText->size()) fd = -1;
+        } catch (const std::exception&) {
+            fd = -1;
+        }
+        if (fd < 0) throw UsageError("Option '--new-password-fd' takes a file descriptor number.");
+        std::optional<std::string> line = ReadSecretFromDescriptor(fd);
+        if (!line) throw std::runtime_error("No new password given.");
+        return *line;
+    }
+    if (io.environmentNewPassword) return *io.environmentNewPassword;
+    if (!io.readSecret) throw std::runtime_error("No new password given.");
+    const std::optional<std::string> first = io.readSecret("New password: ");
+    if (!first) throw std::runtime_error("No new password given.");
+    const std::optional<std::string> second = io.readSecret("Repeat new password: ");
+    if (!second) throw std::runtime_error("No new password given.");
+    if (*first != *second) throw std::runtime_error("Passwords do not match.");
+    return *first;
 }
 
 }  // namespace hadr::cli

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     io.in = &std::cin;
     io.showProgress = isatty(STDERR_FILENO) != 0;
     if (const char* password = std::getenv("HADR_PASSWORD")) io.environmentPassword = password;
+    if (const char* password = std::getenv("HADR_NEW_PASSWORD")) io.environmentNewPassword = password;
     const int status = hadr::cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), io);
     std::cout.flush();
     return status;

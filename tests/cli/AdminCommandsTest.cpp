@@ -82,8 +82,8 @@ TEST_F(AdminCommandsTest, CompactOfADataFolderRebuildsBothStoresAndSaysWhatWasLo
 TEST_F(AdminCommandsTest, ChangePasswordReencryptsTheWholeInstallation) {
     const std::string library = (m_dir / "OtherdLibrary.abs");
     fs::copy_file(Store("LedgroDLIBRARY.abs"), library);
-    const CliRun run = RunCli({"change-password", m_dir.Path().string(), "--new-password", "  the new phrase ",
-                               "--library", library, "--password", kPassword});
+    const CliRun run = RunCli({"change-password", m_dir.Path().string(), "--library", library, "--password", kPassword},
+                              std::nullopt, {}, fs::temp_directory_path(), {"HADR_NEW_PASSWORD=  the new phrase "});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, std::string(kAllDone) + "\n");
     for (const std::string& store : {Store("LedgroD.abs"), Store("ExDict.abs"), Store("LedgroDLIBRARY.abs"), library}) {
@@ -95,14 +95,55 @@ TEST_F(AdminCommandsTest, ChangePasswordReencryptsTheWholeInstallation) {
     EXPECT_EQ(settings.out.find("the new phrase"), std::string::npos) << "a password was printed";
 }
 
+// The new password never stands on the command line, where the process list shows it: it comes from a
+// file descriptor, HADR_NEW_PASSWORD, or the prompt (asked twice; piped here).
+TEST_F(AdminCommandsTest, ChangePasswordReadsTheNewPasswordFromADescriptorTheEnvironmentOrThePrompt) {
+    const std::string dir = m_dir.Path().string();
+    const CliRun fromDescriptor =
+        RunCli({"change-password", dir, "--new-password-fd", "0", "--password", kPassword}, std::nullopt, "fd phrase\n",
+               fs::temp_directory_path(), {"HADR_NEW_PASSWORD=not this one"});
+    EXPECT_EQ(fromDescriptor.status, 0) << fromDescriptor.err;
+    EXPECT_TRUE(Opens(Store("LedgroD.abs"), "fd phrase"));
+
+    const CliRun prompted =
+        RunCli({"change-password", dir, "--password", "fd phrase"}, std::nullopt, "typed phrase\ntyped phrase\n");
+    EXPECT_EQ(prompted.status, 0) << prompted.err;
+    EXPECT_TRUE(Opens(Store("LedgroD.abs"), "typed phrase"));
+
+    // Everything from standard input: the current password, then the new one twice.
+    const CliRun allPiped = RunCli({"change-password", dir}, std::nullopt, "typed phrase\nlast phrase\nlast phrase\n");
+    EXPECT_EQ(allPiped.status, 0) << allPiped.err;
+    EXPECT_TRUE(Opens(Store("ExDict.abs"), "last phrase"));
+
+    ExpectRefused(RunCli({"change-password", dir, "--password", "last phrase"}, std::nullopt, "one\nother\n"),
+                  "Passwords do not match.");
+    ExpectRefused(RunCli({"change-password", dir, "--password", "last phrase"}, std::nullopt, ""),
+                  "No new password given.");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"change-password", dir, "--new-password", "seen", "--password", "last phrase"},
+          std::vector<std::string>{"change-password", dir, "--new-password-fd", "x", "--password", "last phrase"}}) {
+        const CliRun refused = RunCli(args);
+        EXPECT_EQ(refused.status, 2) << args[2];
+        EXPECT_TRUE(refused.err.find("Usage: hadr-cli change-password") != std::string::npos) << refused.err;
+    }
+    EXPECT_TRUE(Opens(Store("LedgroD.abs"), "last phrase"));
+}
+
 TEST_F(AdminCommandsTest, ChangePasswordRefusesABlankPasswordAndAWrongOneChangingNothing) {
-    ExpectRefused(RunCli({"change-password", m_dir.Path().string(), "--new-password", "   ", "--password", kPassword}),
+    const auto newPassword = [](const std::string& password) {
+        return std::vector<std::string>{"HADR_NEW_PASSWORD=" + password};
+    };
+    const fs::path tmp = fs::temp_directory_path();
+    ExpectRefused(RunCli({"change-password", m_dir.Path().string(), "--password", kPassword}, std::nullopt, {}, tmp,
+                         newPassword("   ")),
                   AdminText::kBlankPassword);
-    ExpectRefused(RunCli({"change-password", m_dir.Path().string(), "--new-password", "next", "--password", "wrong"}),
+    ExpectRefused(RunCli({"change-password", m_dir.Path().string(), "--password", "wrong"}, std::nullopt, {}, tmp,
+                         newPassword("next")),
                   "Cannot open database because incorrect password");
     // A library that does not open with the data password stops the change before anything changed.
-    const CliRun library = RunCli({"change-password", m_dir.Path().string(), "--new-password", "next", "--library",
-                                   (m_dir / "missingdLibrary.abs"), "--password", kPassword});
+    const CliRun library = RunCli({"change-password", m_dir.Path().string(), "--library",
+                                   (m_dir / "missingdLibrary.abs"), "--password", kPassword},
+                                  std::nullopt, {}, tmp, newPassword("next"));
     EXPECT_EQ(library.status, 1);
     EXPECT_TRUE(library.out.starts_with("Change Password stopped at " + (m_dir / "missingdLibrary.abs")))
         << library.out;
