@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "cli/PasswordSource.h"
 #include "cli/RepairCommand.h"
 #include "store/crypto/CipherCodes.h"
 #include "store/platform/Windows1252.h"
@@ -23,16 +24,21 @@ std::optional<uint8_t> CipherOption(const ParsedArgs& args) {
 
 PasswdCommand::PasswdCommand()
     : StoreCommand("passwd", "Changes the password (and cipher) a store is encrypted under.", {"STORE"},
-                   {{"new-password", "NEW", "the new password; an empty one makes a plain store"},
+                   {{"new-password", "NEW",
+                     "the new password; an empty one makes a plain store (seen in the process list: scripts "
+                     "should prefer the next two ways)"},
+                    {"new-password-fd", "N",
+                     "read the new password from file descriptor N (one line); without either option "
+                     "HADR_NEW_PASSWORD, else asked twice"},
                     {"cipher", "CODE", "cipher code 0-7 of the new file (default: the store's own)"}},
                    false) {}
 
 int PasswdCommand::Execute(const ParsedArgs& args, CommandIo& io) {
-    const std::optional<std::string> newPassword = args.Option("new-password");
-    if (!newPassword) throw UsageError("Option '--new-password' is required.");
+    const std::optional<std::string> given = args.Option("new-password");
+    const std::string newPassword = given ? *given : ResolveNewPassword(args, io);
     const std::optional<uint8_t> cipher = CipherOption(args);
     bool lossy = false;
-    const std::string newBytes = quorvane::Utf8ToWindows1252(*newPassword, &lossy);
+    const std::string newBytes = quorvane::Utf8ToWindows1252(newPassword, &lossy);
     if (lossy) throw std::runtime_error("The new password holds characters outside Windows-1252.");
 
     std::unique_ptr<quorvane::TABSDatabase> database = MaintenanceComponent(args, io);

@@ -58,6 +58,13 @@ TEST_F(PasswdCommandTest, StoreIsRewrittenUnderTheNewPassword) {
          "n\xE9w",
          true,
          5},
+        {"new password typed twice, kept out of the process list",
+         {"passwd", kStore, "--password", "old"},
+         std::nullopt,
+         "typed",
+         "typed",
+         true,
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +92,7 @@ TEST_F(PasswdCommandTest, RefusalsLeaveTheStoreAlone) {
         const char* errStart;
     };
     const Case cases[] = {
-        {"no new password", {"passwd", kStore, "--password", "old"}, "Option '--new-password' is required."},
+        {"no new password given or typed", {"passwd", kStore, "--password", "old"}, "No new password given."},
         {"cipher out of range",
          {"passwd", kStore, "--password", "old", "--new-password", "n", "--cipher", "8"},
          "The cipher code must be a number from 0 to 7."},
