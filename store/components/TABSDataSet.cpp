@@ -498,12 +498,53 @@ int TABSDataSet::InternalRecordCount() {
     return count;
 }
 
+std::optional<int> TABSDataSet::CursorRecNo() {
+    if (RowsRestricted() || !m_cursor->KnowsPositions() || !m_buffer.ref) return std::nullopt;
+    ReadSnapshot still(*m_table);
+    CatchUpCursor();
+    if (!m_cursor->Valid() || !(m_cursor->Current() == *m_buffer.ref)) {
+        if (!m_cursor->GoTo(*m_buffer.ref)) {
+            RestoreCursor();
+            return std::nullopt;
+        }
+    }
+    const std::optional<uint64_t> position = m_cursor->Position();
+    if (!position) return std::nullopt;
+    return static_cast<int>(*position) + 1;
+}
+
+bool TABSDataSet::InternalSeekRecNo(int recNo) {
+    // With a filter or a restriction the visible records have no positions of their own.
+    if (RowsRestricted() || !m_cursor->KnowsPositions()) return false;
+    ReadSnapshot still(*m_table);
+    // The ends need no positions (Ctrl+Home and Ctrl+End count nothing).
+    if (recNo == 1) return InternalFirst();
+    if (recNo >= static_cast<int>(m_table->RecordCount())) return InternalLast();
+    if (!m_cursor->SeekPosition(static_cast<uint64_t>(recNo) - 1)) {
+        // Past the last record: the record by record move takes the dataset to the end.
+        RestoreCursor();
+        return false;
+    }
+    m_cursorBehind = false;
+    Land(ReadCandidate(m_cursor->Current()));
+    KnowRecNo(recNo);
+    return true;
+}
+
 int TABSDataSet::InternalRecNo() {
     if (m_recNo > 0 && m_table->ChangeCounter() == m_recNoChange) return m_recNo;
     ReadSnapshot still(*m_table);
     std::unique_ptr<TableCursor> cursor = NewTableCursor(*m_table, m_index);
     int position = 0;
     for (bool more = cursor->First(); more && cursor->Valid(); more = cursor->Next()) {
+        // A record near the top (where a view mostly stands) is found by walking; further on, an order
+        // that knows positions answers without reading the records before it.
+        if (position == kRecNoWalk) {
+            if (const std::optional<int> known = CursorRecNo()) {
+                KnowRecNo(*known);
+                return *known;
+            }
+        }
         RecordRef ref = cursor->Current();
         RecordBuffer candidate = ReadCandidate(ref);
         if (!Visible(candidate)) continue;

@@ -105,6 +105,7 @@ protected:
     bool InternalDelete() override;
     int InternalRecordCount() override;
     int InternalRecNo() override;
+    bool InternalSeekRecNo(int recNo) override;
     bool InternalLocate(const std::function<bool()>& matches) override;
     void InternalLoadBlobs() override;
     void InternalRefresh() override;
@@ -135,6 +136,11 @@ private:
     void RestoreCursor();
     // Puts the cursor on the current record when a post left that for the next move.
     void CatchUpCursor();
+    // The current record's position read from the cursor, when the view shows every record of the
+    // table and its cursor knows positions (an index's); nothing otherwise.
+    std::optional<int> CursorRecNo();
+    // Records walked from the first before RecNo asks the cursor for the position.
+    static constexpr int kRecNoWalk = 64;
     // Remembers the current record's position and the table's state it holds for.
     void KnowRecNo(int recNo);
     void LockRecord(const RecordRef& ref);

@@ -267,7 +267,19 @@ void TDataSet::SetRecNo(int recNo) {
     CheckBrowseMode();
     int current = RecNo();
     if (current < 0 || recNo == current) return;
-    MoveBy(recNo - current);
+    Fire(BeforeScroll);
+    // A short move walks: the seek may first have to count the order's positions.
+    const bool far = recNo - current > kWalkedMove || current - recNo > kWalkedMove;
+    if (far && recNo >= 1 && InternalSeekRecNo(recNo)) {
+        m_bof = false;
+        m_eof = false;
+        NotifyScrolled(recNo - current);
+        Fire(AfterScroll);
+        return;
+    }
+    const int moved = MoveByNoEvents(recNo - current);
+    if (moved != 0) NotifyScrolled(moved);
+    Fire(AfterScroll);
 }
 
 int TDataSet::RecordCount() {

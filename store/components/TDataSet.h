@@ -59,6 +59,8 @@ public:
     bool IsEmpty() const;
     // Position of the current record among the visible ones, from 1; -1 without a current record.
     int RecNo();
+    // Moves to the visible record at this position (from 1): to the last or the first when past either
+    // end. Without a current record nothing moves.
     void SetRecNo(int recNo);
     // 0 on a closed dataset.
     int RecordCount();
@@ -137,6 +139,11 @@ protected:
     virtual bool InternalDelete() = 0;
     virtual int InternalRecordCount() = 0;
     virtual int InternalRecNo() = 0;
+    // Lands on the visible record at this position (from 1) without walking to it, when the cursor
+    // can; false leaves the dataset where it was (SetRecNo then moves record by record).
+    virtual bool InternalSeekRecNo(int /*recNo*/) { return false; }
+    // SetRecNo walks moves up to this many records.
+    static constexpr int kWalkedMove = 256;
     // Tests visible records in order with `matches` (which reads m_buffer); lands on the first match.
     virtual bool InternalLocate(const std::function<bool()>& matches) = 0;
     virtual void InternalLoadBlobs() = 0;

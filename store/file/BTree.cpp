@@ -34,6 +34,7 @@ BTree::BTree(PageStore& pages, uint32_t rootPage, uint16_t keyLength, uint16_t v
       m_valueLength(valueLength),
       m_compare(std::move(compare)),
       m_version(std::make_shared<uint64_t>(0)),
+      m_leaves(NewLeafDirectory()),
       m_entryBuffer(keyLength + valueLength) {
     const uint32_t dataSize = pages.DataSize();
     const uint32_t room = dataSize > BTreePage::kHeaderSize ? dataSize - BTreePage::kHeaderSize : 0;
@@ -203,6 +204,7 @@ void BTree::InsertAt(size_t level, const PageRef& page, uint32_t pos, const uint
         target.OpenGap(pos, 1, width);
         std::memcpy(target.Entry(pos, width), entry, width);
         m_pages.MarkDirty(page);
+        if (target.IsLeaf()) NoteLeafCount(target.Number(), 1);
         return;
     }
     // The page overflows: lay out all count + 1 entries in order, then cut them in two.
@@ -248,6 +250,7 @@ void BTree::SplitRoot(const PageRef& root, const std::vector<uint8_t>& entries, 
     children.insert(children.end(), secondSeparator.begin(), secondSeparator.end());
     top.SetLeaf(false);
     top.Assign(children.data(), 2, m_keyLength + kChildSize);
+    if (leaf) ForgetLeaves();
     m_pages.MarkDirty(first);
     m_pages.MarkDirty(second);
     m_pages.MarkDirty(root);
@@ -272,6 +275,7 @@ void BTree::SplitPage(size_t level, const PageRef& page, const std::vector<uint8
     left.SetNext(static_cast<int32_t>(right.Number()));
     m_pages.MarkDirty(page);
     m_pages.MarkDirty(fresh);
+    if (left.IsLeaf()) NoteLeafSplit(left.Number(), keep, right.Number());
 
     const PathStep parent = m_path[level - 1];
     InsertAt(level - 1, parent.page, parent.child + 1u, SeparatorFor(right).data());
@@ -291,7 +295,11 @@ bool BTree::Erase(const uint8_t* key, const uint8_t* value) {
     ++*m_version;
     leaf.RemoveEntries(pos, 1, width);
     m_pages.MarkDirty(page);
-    if (!m_path.empty() && Underfull(leaf)) Rebalance(m_path.size(), page);
+    NoteLeafCount(leaf.Number(), -1);
+    if (!m_path.empty() && Underfull(leaf)) {
+        ForgetLeaves();
+        Rebalance(m_path.size(), page);
+    }
     return true;
 }
 

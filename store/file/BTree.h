@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,13 @@ public:
     using LeafVisitor = std::function<bool(const uint8_t* entries, uint32_t count)>;
     void WalkLeaves(const uint8_t* key, const uint8_t* value, const LeafVisitor& visit);
 
+    // Ranks: an entry's position among all entries of the tree in its order (0 for the first), found
+    // through a directory of the leaves (each leaf's page and entry count, in order) that is read once,
+    // a leaf at a time, kept up to date through inserts, erasures and leaf splits, and read again after
+    // other changes. Cursor::Rank and Cursor::SeekRank use it.
+    // Leaves out of order (a damaged chain) raise kIndexIntegrity.
+    uint64_t RankedEntries();
+
     // Number of entries that fit in a leaf / node page.
     uint32_t LeafCapacity() const { return m_leafCapacity; }
     uint32_t NodeCapacity() const { return m_nodeCapacity; }
@@ -113,6 +121,11 @@ public:
         bool Valid() const { return m_valid; }
         const uint8_t* Key() const;
         const uint8_t* Value() const;
+        // The rank of the current entry; nothing on an invalid cursor. After the tree changed, the
+        // cursor first finds its entry again (nothing when it is gone).
+        std::optional<uint64_t> Rank();
+        // Positions on the entry of this rank; false (invalid) past the last entry.
+        bool SeekRank(uint64_t rank);
 
     private:
         // After a change: the position of the first entry >= the saved one (null page when none);
@@ -183,6 +196,17 @@ private:
     uint32_t m_nodeCapacity;
     BTreeComparator m_compare;
     std::shared_ptr<uint64_t> m_version;
+    struct LeafDirectory;
+    // Rebuilt when the version moved without the change being noted below; copies of a tree share it.
+    const LeafDirectory& Leaves();
+    static std::shared_ptr<LeafDirectory> NewLeafDirectory();
+    // Keep the directory up to date through the changes a user's posts make most (an entry added to or
+    // taken from a leaf, a leaf split in two), so that a jump after a post reads no leaf. Each runs after
+    // the change raised the version; any other change leaves the directory to be read again.
+    void NoteLeafCount(uint32_t leafPage, int delta);
+    void NoteLeafSplit(uint32_t leftPage, uint32_t leftCount, uint32_t rightPage);
+    void ForgetLeaves();
+    std::shared_ptr<LeafDirectory> m_leaves;
     std::vector<PathStep> m_path;        // nodes passed by the last descent, root first
     std::vector<uint8_t> m_entryBuffer;  // the leaf entry being inserted
 };

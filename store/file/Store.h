@@ -129,6 +129,13 @@ public:
     virtual bool Seek(const Record& keyValues) = 0;
     virtual bool Valid() const = 0;
     virtual RecordRef Current() const = 0;
+    // Positions in the cursor's order (0 for the first record), for cursors that find them without
+    // walking the records before (an index's: BTree ranks). Position answers nothing on an invalid
+    // cursor or one that knows no positions; SeekPosition answers false past the last record (the cursor
+    // is then invalid) and for a cursor that knows no positions (the cursor is then unchanged).
+    virtual bool KnowsPositions() const { return false; }
+    virtual std::optional<uint64_t> Position() { return std::nullopt; }
+    virtual bool SeekPosition(uint64_t /*position*/) { return false; }
 };
 
 class StoredTable {

@@ -75,7 +75,7 @@ void IndexCursor::ReadFull(Member& member) {
     if (!m_t.ReadColumnValues(m_index, member.ref, nullptr, member.full)) member.full.clear();
 }
 
-void IndexCursor::LoadGroup() {
+size_t IndexCursor::LoadGroup() {
     const IndexKey& key = Key();
     Member at{DecodeRecordRef(m_tree.Value()), std::vector<uint8_t>(m_tree.Key(), m_tree.Key() + key.Length()), {}};
     m_group.clear();
@@ -105,6 +105,8 @@ void IndexCursor::LoadGroup() {
     }
     m_treeFirst = m_group.front();
     m_treeLast = m_group.back();
+    size_t earlier = 0;
+    while (m_group[earlier].ref != at.ref) ++earlier;
     if (column >= 0) {
         // Read now, while the records are there: finding this place again after a change needs them.
         for (Member& m : m_group) ReadFull(m);
@@ -113,6 +115,7 @@ void IndexCursor::LoadGroup() {
             return r != 0 ? r < 0 : a.ref < b.ref;
         });
     }
+    return earlier;
 }
 
 bool IndexCursor::Land(bool forward) {
@@ -245,6 +248,35 @@ bool IndexCursor::GoTo(const RecordRef& ref) {
     bool exact = false;
     if (!SeekTarget(target, exact) || !exact) m_valid = false;
     return m_valid;
+}
+
+std::optional<uint64_t> IndexCursor::Position() {
+    CursorScope scope(m_t);
+    if (!m_valid || !Resync()) return std::nullopt;
+    // The group's first entry in tree order, found again when the tree cursor moved off it.
+    BTree::Cursor first(Tree());
+    uint8_t value[kRecordRefSize];
+    EncodeRecordRef(m_treeFirst.ref, value);
+    if (!first.Seek(m_treeFirst.key.data(), value) || DecodeRecordRef(first.Value()) != m_treeFirst.ref)
+        return std::nullopt;
+    const std::optional<uint64_t> rank = first.Rank();
+    if (!rank) return std::nullopt;
+    return *rank + m_pos;
+}
+
+bool IndexCursor::SeekPosition(uint64_t position) {
+    CursorScope scope(m_t);
+    if (!m_tree.SeekRank(position)) {
+        m_valid = false;
+        m_generation = m_t.generation;
+        return false;
+    }
+    m_generation = m_t.generation;
+    m_valid = true;
+    // The group spans the tree positions from its first entry on: the entry at this position is the
+    // member at the same place of the group's full order.
+    m_pos = LoadGroup();
+    return true;
 }
 
 bool IndexCursor::Seek(const Record& keyValues) {

@@ -57,6 +57,11 @@ public:
     bool Seek(const Record& keyValues) override;
     bool Valid() const override { return m_valid; }
     RecordRef Current() const override { return m_valid ? m_group[m_pos].ref : RecordRef{}; }
+    // A group of entries tied on a cut string takes the tree positions of its members: the member at
+    // place p of the full order has the position of the group's first tree entry plus p.
+    bool KnowsPositions() const override { return true; }
+    std::optional<uint64_t> Position() override;
+    bool SeekPosition(uint64_t position) override;
 
 private:
     struct Member {
@@ -75,8 +80,9 @@ private:
     const IndexKey& Key() const { return *m_t.keys[static_cast<size_t>(m_index)]; }
     BTree& Tree() { return *m_t.trees[static_cast<size_t>(m_index)]; }
 
-    // Reads the entries tied with the tree cursor's entry and sorts them into the full order.
-    void LoadGroup();
+    // Reads the entries tied with the tree cursor's entry and sorts them into the full order; returns
+    // how many of them come before that entry in the tree's order.
+    size_t LoadGroup();
     bool Land(bool forward);
     // Positions on the first entry at or after the target in the full order; `exact` tells whether
     // it is the target itself. False (and invalid) when no entry follows.

@@ -193,5 +193,73 @@ TEST_F(DataSetNavigationTest, LargeTableOpensAtOnceAndIsWalkedInOrder) {
     EXPECT_EQ(t.FieldByName("Notes").AsString().rfind("note ", 0), 0u) << "memo read on access";
 }
 
+// A grid's jumps: SetRecNo lands on the record at that position of the order and RecNo tells it, in an
+// index order (from the index's ranks), after another dataset inserted and deleted, under a filter
+// (record by record) and past either end.
+TEST_F(DataSetNavigationTest, SetRecNoJumpsToThePositionInTheOrder) {
+    Database("Jumps");
+    CreatePeople("Jumps");
+    constexpr int kCount = 3000;
+    {
+        TABSTable& t = Table("Jumps");
+        Store& store = t.Database()->GetStore();
+        std::shared_ptr<StoredTable> table = store.OpenTable("People");
+        store.BeginTransaction();
+        for (int i = 0; i < kCount; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "N%06d", ((i * 7919) % kCount) * 2);
+            Record record{Value::Null(), Value::String(name),        Value::Integer(i % 90),
+                          Value::Null(), Value::Boolean(i % 2 == 0), Value::Null()};
+            table->Insert(record);
+        }
+        store.Commit();
+        t.Close();
+    }
+    const auto nameAt = [](int position) {  // position from 1, before any change
+        char name[16];
+        std::snprintf(name, sizeof name, "N%06d", (position - 1) * 2);
+        return std::string(name);
+    };
+    TABSTable& t = Table("Jumps", "People", "ByName");
+    for (int position : {kCount, 1, kCount / 2, 2, kCount - 1, 1234, kCount}) {
+        SCOPED_TRACE(position);
+        t.SetRecNo(position);
+        EXPECT_EQ(t.FieldByName("Name").AsString(), nameAt(position));
+        EXPECT_EQ(t.RecNo(), position);
+    }
+    t.SetRecNo(kCount + 10);
+    EXPECT_EQ(t.RecNo(), kCount);
+    t.SetRecNo(-5);
+    EXPECT_EQ(t.RecNo(), 1);
+
+    // Another dataset adds a record before position 1001 and deletes the first one.
+    t.SetRecNo(10);
+    TABSTable& other = Table("Jumps", "People", "ByName");
+    AddPerson(other, "N001999");
+    other.First();
+    other.Delete();
+    t.SetRecNo(1000);
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "N001999");
+    EXPECT_EQ(t.RecNo(), 1000);
+    t.Next();
+    EXPECT_EQ(t.FieldByName("Name").AsString(), nameAt(1001));
+    EXPECT_EQ(t.RecNo(), 1001);
+    t.SetRecNo(kCount);
+    EXPECT_EQ(t.FieldByName("Name").AsString(), nameAt(kCount));
+
+    // Under a filter the positions are those of the visible records.
+    t.SetFilter("Age < 45");
+    t.SetFiltered(true);
+    std::vector<std::string> shown;
+    for (t.First(); !t.Eof(); t.Next()) shown.push_back(t.FieldByName("Name").AsString());
+    ASSERT_GT(shown.size(), 100u);
+    for (int position : {static_cast<int>(shown.size()), 1, 77}) {
+        SCOPED_TRACE(position);
+        t.SetRecNo(position);
+        EXPECT_EQ(t.FieldByName("Name").AsString(), shown[static_cast<size_t>(position) - 1]);
+        EXPECT_EQ(t.RecNo(), position);
+    }
+}
+
 }  // namespace
 }  // namespace quorvane::test

@@ -289,6 +289,18 @@ TEST_F(BTreeCursorTest, AWalkRoundACircleOfLinksStopsWithTheDamageError) {
         fixture.tree.Count();
         return false;
     });
+    // Ranks read the same chain: a seek by rank and a cursor's rank stop with the damage too.
+    ExpectWalkStops([&](long&) {
+        BTree::Cursor ranked(fixture.tree);
+        ranked.SeekRank(0);
+        return false;
+    });
+    ExpectWalkStops([&](long&) {
+        BTree::Cursor ranked(fixture.tree);
+        ranked.Last();
+        ranked.Rank();
+        return false;
+    });
     // Back and forth over the sound link between the first two leaves, as a grid scrolls, goes on as
     // long as it likes.
     BTree::Cursor scroller(fixture.tree);

@@ -92,6 +92,32 @@ protected:
             << ", model on " << Describe(fixture.codec, entry.key.data(), entry.value.data(), entry.value.size());
     }
 
+    // A cursor's rank is the number of entries before its entry; a seek by a random rank (one past the
+    // end included) lands on the entry of the model at that place. Between changes, so the ranks are
+    // found afresh after inserts, erasures, splits, merges and rollbacks.
+    void RankAndSeekRank() {
+        const uint64_t size = model.entries.size();
+        const uint64_t rank = std::uniform_int_distribution<uint64_t>(0, size)(random);
+        BTree::Cursor cursor(fixture.tree);
+        ASSERT_EQ(cursor.SeekRank(rank), rank < size);
+        if (rank < size) {
+            ExpectAt(cursor, *std::next(model.entries.begin(), static_cast<long>(rank)));
+            EXPECT_EQ(cursor.Rank(), std::optional<uint64_t>(rank));
+        }
+        // A long-lived cursor, which may stand on an entry that a change has moved.
+        LiveCursor& live = cursors[random() % cursors.size()];
+        if (live.on) {
+            const auto place = model.entries.lower_bound(*live.on);
+            const bool there = place != model.entries.end() && fixture.codec.Compare(*place, *live.on) == 0;
+            const std::optional<uint64_t> found = live.cursor->Rank();
+            if (there) {
+                EXPECT_EQ(found, std::optional<uint64_t>(std::distance(model.entries.begin(), place)));
+            } else {
+                EXPECT_FALSE(found);
+            }
+        }
+    }
+
     // Long-lived cursors moved a step at a time between changes. Whatever happened since their
     // last move, Next must land on the first entry after the one they stood on, Prior on the last
     // one before it.
@@ -198,6 +224,13 @@ TEST_P(BTreeModel, RandomChangesKeepTheTreeEqualToTheModel) {
                 break;
             case 7:
                 SeekAndFind();
+                break;
+            case 8:
+                if (random() % 4 == 0) {
+                    RankAndSeekRank();
+                    break;
+                }
+                MoveCursor();
                 break;
             default:
                 MoveCursor();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -146,6 +147,22 @@ inline void ExpectSameAsModel(TreeFixture& fixture, const EntryModel& model) {
     }
     ASSERT_EQ(expected, model.entries.end()) << "tree ends after " << position << " entries";
     EXPECT_FALSE(cursor.Valid());
+    EXPECT_FALSE(cursor.Rank());
+
+    // Ranks: every entry's rank is its place in the model, and a seek by rank lands on that entry.
+    EXPECT_EQ(tree.RankedEntries(), model.entries.size());
+    BTree::Cursor ranked(tree);
+    position = 0;
+    for (auto entry = model.entries.begin(); entry != model.entries.end(); ++entry, ++position) {
+        ASSERT_TRUE(ranked.SeekRank(position)) << "rank " << position;
+        ASSERT_EQ(0, CompareEntries(tree.KeyLength(), tree.ValueLength(), ranked.Key(), ranked.Value(),
+                                    entry->key.data(), entry->value.data()))
+            << "rank " << position << ": tree " << Describe(codec, ranked.Key(), ranked.Value(), tree.ValueLength())
+            << ", model " << Describe(codec, entry->key.data(), entry->value.data(), tree.ValueLength());
+        ASSERT_EQ(ranked.Rank(), std::optional<uint64_t>(position));
+    }
+    EXPECT_FALSE(ranked.SeekRank(model.entries.size()));
+    EXPECT_FALSE(ranked.Valid());
 
     auto reverse = model.entries.rbegin();
     for (bool more = cursor.Last(); more; more = cursor.Prior(), ++reverse) {

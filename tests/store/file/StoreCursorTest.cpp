@@ -97,6 +97,49 @@ TEST_F(StoreCursorTest, LongStringsThatTieAreOrderedByTheirFullValue) {
     }
 }
 
+// Positions in the full order, a group of tied cut strings included: each record's position is its
+// place in the walk, and a seek by position lands on the record of that place; after the records
+// changed, the positions follow.
+TEST_F(StoreCursorTest, PositionsFollowTheFullOrderOfTiedCutStrings) {
+    std::vector<std::string> scrambled = kSorted;
+    std::mt19937 random(7);
+    std::shuffle(scrambled.begin(), scrambled.end(), random);
+    std::map<std::string, RecordRef> refs;
+    for (const auto& name : scrambled) refs[name] = Add(name.empty() ? nullptr : name.c_str());
+    auto cursor = m_table->NewCursor(0);
+    ASSERT_TRUE(cursor->KnowsPositions());
+    EXPECT_FALSE(m_table->NewCursor(-1)->KnowsPositions());
+    const auto expectPositions = [&](const std::vector<std::string>& sorted) {
+        const std::vector<RecordRef> order = Walk(*cursor);
+        ASSERT_EQ(order.size(), sorted.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            SCOPED_TRACE(sorted[i]);
+            ASSERT_TRUE(cursor->GoTo(order[i]));
+            EXPECT_EQ(cursor->Position(), std::optional<uint64_t>(i));
+            ASSERT_TRUE(cursor->SeekPosition(i));
+            EXPECT_EQ(m_names[cursor->Current()], sorted[i]);
+            // The walk goes on from a record reached by position.
+            EXPECT_EQ(cursor->Next(), i + 1 < order.size());
+            if (i + 1 < order.size()) {
+                EXPECT_EQ(m_names[cursor->Current()], sorted[i + 1]);
+            }
+        }
+        EXPECT_FALSE(cursor->SeekPosition(order.size()));
+        EXPECT_FALSE(cursor->Valid());
+        EXPECT_FALSE(cursor->Position());
+    };
+    expectPositions(kSorted);
+
+    // A record of the tied group leaves and another joins it.
+    ASSERT_TRUE(cursor->GoTo(refs["Department of Justice K"]));
+    m_table->Delete(refs["Department of Justice C"]);
+    Add("Department of Justice Ca");
+    EXPECT_EQ(cursor->Position(), std::optional<uint64_t>(15));
+    std::vector<std::string> changed = kSorted;
+    changed[7] = "Department of Justice Ca";
+    expectPositions(changed);
+}
+
 TEST_F(StoreCursorTest, SeekFindsTheFirstRecordAtOrAfterTheValues) {
     for (const auto& name : kSorted) Add(name.empty() ? nullptr : name.c_str());
     auto cursor = m_table->NewCursor(0);
