@@ -121,6 +121,28 @@ void RunGridBenchmark(const std::string& folder, const std::string& password, in
     }
     seconds = Answer(grid, [&] { Key(grid, Qt::Key_End); });
     Row("Ctrl+End again", seconds, where);
+
+    // A post that moves a record in the order: the positions follow the change without counting the
+    // index again. The date goes back afterwards, so that the kept register stays as it was made.
+    quorvane::TABSTable& table = data.RegisterTable;
+    quorvane::TField& start = table.FieldByName("REFERDATE");
+    const int32_t day = start.AsDate();
+    const auto post = [&](int32_t value) {
+        table.Edit();
+        start.SetAsDate(value);
+        table.Post();
+    };
+    const quorvane::TBookmark moved = table.GetBookmark();
+    post(day - 400);
+    seconds = Answer(grid, [&] { thumb.setValue(thumb.maximum() / 2); });
+    Row("thumb dragged to 50% after a post moved a record", seconds, [&] {
+        return "top row " + std::to_string(grid.rowAt(0) + 1) + ", RECNO " +
+               grid.model()->index(grid.rowAt(0), 14).data().toString().toStdString();
+    });
+    seconds = Answer(grid, [&] { Key(grid, Qt::Key_End); });
+    Row("Ctrl+End after the post", seconds, where);
+    table.GotoBookmark(moved);
+    post(day);
     page->hide();
 }
 

@@ -41,6 +41,9 @@
 #include "ui/TAddPassWordForm.h"
 #include "ui/TNewComputer.h"
 #include "ui/TfrmWait.h"
+#include "views/FilterCategory.h"
+#include "views/ui/FilterPanels.h"
+#include "views/ui/ServicesTab.h"
 
 namespace hadr::ui {
 
@@ -285,6 +288,68 @@ void AdminPictures(TLedgraWindow& window, TourUserInterface& ui) {
     window.PageControl()->setCurrentIndex(0);
 }
 
+// The register views: the rows in one, two and six lines, each filter panel, the work list, a search
+// filtered by "X", the duplicates view and the e-mail panel. The duplicate marks are written in a
+// transaction rolled back once pictured, and the view is shown whole again at the end.
+void ViewPictures(TLedgraWindow& window, ApplicationShell& shell, TourUserInterface& ui) {
+    ServicesTab& services = *window.ServicesPage();
+    window.PageControl()->setCurrentIndex(0);
+    const int lines = shell.Values().gridLinesCount;
+    const struct {
+        int lines;
+        const char* file;
+    } rows[] = {{1, "rows-single.png"}, {2, "rows-multiple.png"}, {6, "rows-block.png"}};
+    for (const auto& row : rows) {
+        window.SetGridLines(row.lines);
+        ui.Save(window, row.file);
+    }
+    window.SetGridLines(lines);
+
+    services.OpenDatePanel(FilterCategory::kStartDate);
+    ui.Save(window, "filter-dates.png");
+    services.DatePanel()->hide();
+    services.OpenReferrerPanel();
+    ui.Save(window, "filter-referrer.png");
+    services.ReferrerPanel()->hide();
+    services.FilterSourceClick();
+    ui.Save(window, "filter-source.png");
+    services.SourcePanel()->hide();
+    services.OpenTypePanel();
+    ui.Save(window, "filter-type.png");
+    services.TypePanel()->hide();
+
+    services.ToggleWorkList();
+    ui.Save(window, "work-list.png");
+    services.ToggleWorkList();
+
+    services.SearchBox()->setText(QStringLiteral("ncic"));
+    services.FindClick();
+    services.FilterSearchClick();
+    ui.Save(window, "search-result.png");
+    services.ShowAllClick();
+    services.SearchBox()->clear();
+
+    TDataModule1& data = shell.Data();
+    data.RegisterData.StartTransaction();
+    services.CheckDuplicatesClick();
+    ui.Save(window, "duplicates.png");
+    data.RegisterData.Rollback();
+    data.RegisterTable.Refresh();
+    services.ShowAllClick();
+
+    services.ToggleEmailPanel();
+    ui.Save(window, "email-panel.png");
+    services.ToggleEmailPanel();
+
+    window.PageControl()->setCurrentIndex(1);
+    if (auto* filter = window.findChild<QPushButton*>(QStringLiteral("SelectSourceButton"))) {
+        filter->click();
+        ui.Save(window, "filter-detail-source.png");
+        filter->click();
+    }
+    window.PageControl()->setCurrentIndex(0);
+}
+
 }  // namespace
 
 int RunScreenshotTour(TDataModule1& dataModule, const Platform& platform, const std::string& directory,
@@ -326,6 +391,7 @@ int RunScreenshotTour(TDataModule1& dataModule, const Platform& platform, const 
     ReportPictures(window, shell, ui);
     LibraryPictures(window, shell, ui);
     AdminPictures(window, ui);
+    ViewPictures(window, shell, ui);
 
     // A known machine is not challenged at start-up; the window is shown here all the same.
     if (!ui.ChallengeSaved()) {

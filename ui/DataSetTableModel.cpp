@@ -251,8 +251,11 @@ void DataSetTableModel::FetchChunk(int chunk) const {
     ++g_fetchesInProgress;
     dataSet.DisableControls();
     try {
+        // SetRecNo jumps straight to a position where the dataset's order knows positions (a million
+        // records away costs no more than the next one); elsewhere it walks there.
         int first = chunk * kChunkSize + 1;
-        int position = home + dataSet.MoveBy(first - home);
+        dataSet.SetRecNo(first);
+        int position = dataSet.RecNo();
         if (position == first) {
             rows.push_back(ReadCurrentRecord());
             while (static_cast<int>(rows.size()) < kChunkSize && dataSet.MoveBy(1) == 1) {
@@ -260,7 +263,7 @@ void DataSetTableModel::FetchChunk(int chunk) const {
                 rows.push_back(ReadCurrentRecord());
             }
         }
-        dataSet.MoveBy(home - position);
+        dataSet.SetRecNo(home);
     } catch (const std::exception&) {
         rows.clear();
     }
