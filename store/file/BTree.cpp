@@ -204,7 +204,7 @@ void BTree::InsertAt(size_t level, const PageRef& page, uint32_t pos, const uint
         target.OpenGap(pos, 1, width);
         std::memcpy(target.Entry(pos, width), entry, width);
         m_pages.MarkDirty(page);
-        if (target.IsLeaf()) NoteLeafCount(target.Number(), 1);
+        if (target.IsLeaf()) NoteLeafCount(target.Number(), target.Count());
         return;
     }
     // The page overflows: lay out all count + 1 entries in order, then cut them in two.
@@ -275,7 +275,7 @@ void BTree::SplitPage(size_t level, const PageRef& page, const std::vector<uint8
     left.SetNext(static_cast<int32_t>(right.Number()));
     m_pages.MarkDirty(page);
     m_pages.MarkDirty(fresh);
-    if (left.IsLeaf()) NoteLeafSplit(left.Number(), keep, right.Number());
+    if (left.IsLeaf()) NoteLeafSplit(left.Number(), left.Count(), right.Number(), right.Count());
 
     const PathStep parent = m_path[level - 1];
     InsertAt(level - 1, parent.page, parent.child + 1u, SeparatorFor(right).data());
@@ -295,11 +295,8 @@ bool BTree::Erase(const uint8_t* key, const uint8_t* value) {
     ++*m_version;
     leaf.RemoveEntries(pos, 1, width);
     m_pages.MarkDirty(page);
-    NoteLeafCount(leaf.Number(), -1);
-    if (!m_path.empty() && Underfull(leaf)) {
-        ForgetLeaves();
-        Rebalance(m_path.size(), page);
-    }
+    NoteLeafCount(leaf.Number(), leaf.Count());
+    if (!m_path.empty() && Underfull(leaf)) Rebalance(m_path.size(), page);
     return true;
 }
 
@@ -320,6 +317,7 @@ void BTree::Rebalance(size_t level, const PageRef& page) {
 
     if (left.Count() + right.Count() <= CapacityOf(left)) {
         Merge(parent, rightIndex, left, right);
+        if (left.IsLeaf()) NoteLeafMerge(left.Number(), left.Count(), right.Number());
         m_pages.MarkDirty(leftPage);
         m_pages.MarkDirty(parentStep.page);
         m_pages.ReleasePage(right.Number());
@@ -331,6 +329,10 @@ void BTree::Rebalance(size_t level, const PageRef& page) {
         return;
     }
     Redistribute(parent, rightIndex, left, right);
+    if (left.IsLeaf()) {
+        NoteLeafCount(left.Number(), left.Count());
+        NoteLeafCount(right.Number(), right.Count());
+    }
     m_pages.MarkDirty(leftPage);
     m_pages.MarkDirty(rightPage);
     m_pages.MarkDirty(parentStep.page);
@@ -387,6 +389,8 @@ void BTree::CollapseRoot() {
         const uint32_t childNo = top.Child(0, m_keyLength);
         PageRef child = Load(childNo);
         BTreePage only(*child);
+        // The root takes the place of the last leaf: the directory is read again.
+        if (only.IsLeaf()) ForgetLeaves();
         top.SetLeaf(only.IsLeaf());
         top.Assign(only.Entry(0, WidthOf(only)), only.Count(), WidthOf(only));
         m_pages.MarkDirty(root);

@@ -39,6 +39,7 @@ namespace quorvane {
 
 class BTreePage;
 class BTreeChecker;
+class LeafRanks;
 
 // Orders entries: <0, 0, >0 over (keyA, valueA) and (keyB, valueB). A null value pointer stands for
 // "the smallest value of that key" (used by Seek with a key alone); with both values null the
@@ -95,8 +96,8 @@ public:
 
     // Ranks: an entry's position among all entries of the tree in its order (0 for the first), found
     // through a directory of the leaves (each leaf's page and entry count, in order) that is read once,
-    // a leaf at a time, kept up to date through inserts, erasures and leaf splits, and read again after
-    // other changes. Cursor::Rank and Cursor::SeekRank use it.
+    // a leaf at a time, kept up to date through inserts and erasures, and read again after other
+    // changes. Cursor::Rank and Cursor::SeekRank use it.
     // Leaves out of order (a damaged chain) raise kIndexIntegrity.
     uint64_t RankedEntries();
 
@@ -197,14 +198,17 @@ private:
     BTreeComparator m_compare;
     std::shared_ptr<uint64_t> m_version;
     struct LeafDirectory;
-    // Rebuilt when the version moved without the change being noted below; copies of a tree share it.
-    const LeafDirectory& Leaves();
+    // Read again when the version moved without the change being noted below; copies of a tree share it.
+    const LeafRanks& Leaves();
     static std::shared_ptr<LeafDirectory> NewLeafDirectory();
-    // Keep the directory up to date through the changes a user's posts make most (an entry added to or
-    // taken from a leaf, a leaf split in two), so that a jump after a post reads no leaf. Each runs after
-    // the change raised the version; any other change leaves the directory to be read again.
-    void NoteLeafCount(uint32_t leafPage, int delta);
-    void NoteLeafSplit(uint32_t leftPage, uint32_t leftCount, uint32_t rightPage);
+    // Keep the directory up to date through the changes of inserts and erasures (an entry added to or
+    // taken from a leaf, a leaf split in two, two leaves merged or evened out), so that a jump after a
+    // post reads no leaf. Each runs after the change raised the version and gives the leaves' new counts;
+    // any other change leaves the directory to be read again.
+    LeafRanks* FollowedLeaves();
+    void NoteLeafCount(uint32_t leafPage, uint32_t count);
+    void NoteLeafSplit(uint32_t leftPage, uint32_t leftCount, uint32_t rightPage, uint32_t rightCount);
+    void NoteLeafMerge(uint32_t leftPage, uint32_t leftCount, uint32_t rightPage);
     void ForgetLeaves();
     std::shared_ptr<LeafDirectory> m_leaves;
     std::vector<PathStep> m_path;        // nodes passed by the last descent, root first

@@ -116,6 +116,9 @@ struct TableCore {
     void Invalidate() {
         loaded = false;
         ++generation;
+        // The index pages may have changed behind the trees (a rollback, another process's commit): their
+        // cursors seek again and their leaf directories are read again.
+        for (auto& tree : trees) tree->MarkChanged();
     }
 
     // Locks the owning store for one operation; throws when the store is closed or the table gone.

@@ -3,6 +3,8 @@
 // repeat many times (so runs of equal keys span many pages and nodes).
 #include <gtest/gtest.h>
 
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
 #include <memory>
 #include <optional>
 #include <random>
@@ -37,6 +39,7 @@ protected:
     void Insert(const Entry& entry) {
         fixture.Insert(entry);
         model.entries.insert(entry);
+        ranked.insert(entry);
         pool.push_back(entry);
     }
 
@@ -50,6 +53,7 @@ protected:
         ASSERT_TRUE(fixture.Erase(entry))
             << Describe(fixture.codec, entry.key.data(), entry.value.data(), entry.value.size());
         model.entries.erase(model.entries.find(entry));
+        ranked.erase(entry);
     }
 
     void EraseMissing() {
@@ -96,22 +100,22 @@ protected:
     // end included) lands on the entry of the model at that place. Between changes, so the ranks are
     // found afresh after inserts, erasures, splits, merges and rollbacks.
     void RankAndSeekRank() {
-        const uint64_t size = model.entries.size();
+        const uint64_t size = ranked.size();
+        ASSERT_EQ(size, model.entries.size());
         const uint64_t rank = std::uniform_int_distribution<uint64_t>(0, size)(random);
         BTree::Cursor cursor(fixture.tree);
         ASSERT_EQ(cursor.SeekRank(rank), rank < size);
         if (rank < size) {
-            ExpectAt(cursor, *std::next(model.entries.begin(), static_cast<long>(rank)));
+            ExpectAt(cursor, *ranked.find_by_order(rank));
             EXPECT_EQ(cursor.Rank(), std::optional<uint64_t>(rank));
         }
         // A long-lived cursor, which may stand on an entry that a change has moved.
         LiveCursor& live = cursors[random() % cursors.size()];
         if (live.on) {
-            const auto place = model.entries.lower_bound(*live.on);
-            const bool there = place != model.entries.end() && fixture.codec.Compare(*place, *live.on) == 0;
+            const bool there = ranked.find(*live.on) != ranked.end();
             const std::optional<uint64_t> found = live.cursor->Rank();
             if (there) {
-                EXPECT_EQ(found, std::optional<uint64_t>(std::distance(model.entries.begin(), place)));
+                EXPECT_EQ(found, std::optional<uint64_t>(ranked.order_of_key(*live.on)));
             } else {
                 EXPECT_FALSE(found);
             }
@@ -174,6 +178,8 @@ protected:
             fixture.tree.MarkChanged();
             model.entries = committed;
             pool.assign(committed.begin(), committed.end());
+            ranked.clear();
+            for (const Entry& entry : committed) ranked.insert(entry);
         } else {
             fixture.store.Commit();
             committed = model.entries;
@@ -193,7 +199,11 @@ protected:
     TreeFixture fixture;
     EntryModel model;
     EntryModel::Set committed{model.entries};  // the model as of the last commit
-    std::vector<Entry> pool;                   // the entries in the tree, for picking one at random
+    // The model's entries again, with the rank of each found without walking (the values keep them apart).
+    __gnu_pbds::tree<Entry, __gnu_pbds::null_type, EntryModel::Less, __gnu_pbds::rb_tree_tag,
+                     __gnu_pbds::tree_order_statistics_node_update>
+        ranked{EntryModel::Less{&fixture.codec}};
+    std::vector<Entry> pool;  // the entries in the tree, for picking one at random
     std::vector<LiveCursor> cursors;
     std::mt19937_64 random{20260613};
     uint64_t lastValue = 0;

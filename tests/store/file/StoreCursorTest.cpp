@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
 
@@ -138,6 +139,34 @@ TEST_F(StoreCursorTest, PositionsFollowTheFullOrderOfTiedCutStrings) {
     std::vector<std::string> changed = kSorted;
     changed[7] = "Department of Justice Ca";
     expectPositions(changed);
+}
+
+// Positions after a rollback of inserts that split leaves: the index pages went back behind the tree,
+// so the leaves are counted again (the counts kept through the inserts name leaves that are gone).
+TEST_F(StoreCursorTest, PositionsFollowARollback) {
+    const auto name = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "N%04d", i);
+        return std::string(text);
+    };
+    for (int i = 0; i < 800; i += 2) Add(name(i).c_str());
+    auto cursor = m_table->NewCursor(0);
+    ASSERT_TRUE(cursor->SeekPosition(399));
+    EXPECT_EQ(m_names[cursor->Current()], name(798));
+
+    m_store->BeginTransaction();
+    for (int i = 1; i < 800; i += 2) Add(name(i).c_str());
+    ASSERT_TRUE(cursor->SeekPosition(799));
+    EXPECT_EQ(m_names[cursor->Current()], name(799));
+    m_store->Rollback();
+
+    for (uint64_t position : {0u, 1u, 200u, 399u}) {
+        SCOPED_TRACE(position);
+        ASSERT_TRUE(cursor->SeekPosition(position));
+        EXPECT_EQ(m_names[cursor->Current()], name(2 * static_cast<int>(position)));
+        EXPECT_EQ(cursor->Position(), std::optional<uint64_t>(position));
+    }
+    EXPECT_FALSE(cursor->SeekPosition(400));
 }
 
 TEST_F(StoreCursorTest, SeekFindsTheFirstRecordAtOrAfterTheValues) {

@@ -3,6 +3,9 @@
 // and cached table state (counts, free slots, auto-increment values) is taken up again.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
+
 #include "store/common/Errors.h"
 #include "store/platform/File.h"
 #include "tests/store/file/StoreTestSupport.h"
@@ -73,6 +76,43 @@ TEST_F(StoreSharingTest, EachSideSeesTheOthersCommits) {
     EXPECT_FALSE(a->Exists(ra));
     EXPECT_TRUE(m_first->Check().empty());
     EXPECT_TRUE(m_second->Check().empty());
+}
+
+// Positions in an index order after the other side's commits split and merged the leaves: the side
+// that counted its leaves before counts them again, so each position names the record of that place.
+TEST_F(StoreSharingTest, PositionsFollowTheOthersCommits) {
+    auto a = m_first->OpenTable("T");
+    auto b = m_second->OpenTable("T");
+    const auto name = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "N%04d", i);
+        return std::string(text);
+    };
+    const auto add = [&](StoredTable& table, int i) {
+        Record record{Value::String(name(i))};
+        table.Insert(record);
+    };
+    m_first->BeginTransaction();
+    for (int i = 0; i < 600; i += 2) add(*a, i);
+    m_first->Commit();
+    auto cursor = a->NewCursor(0);
+    ASSERT_TRUE(cursor->SeekPosition(299));
+    EXPECT_EQ(a->Read(cursor->Current())[0], Value::String(name(598)));
+
+    // The other side fills the gaps (leaves split) and takes the first hundred away (leaves merge).
+    m_second->BeginTransaction();
+    for (int i = 1; i < 600; i += 2) add(*b, i);
+    auto gone = b->NewCursor(0);
+    for (int i = 0; i < 100 && gone->First(); ++i) b->Delete(gone->Current());
+    m_second->Commit();
+
+    for (uint64_t position : {0u, 1u, 250u, 499u}) {
+        SCOPED_TRACE(position);
+        ASSERT_TRUE(cursor->SeekPosition(position));
+        EXPECT_EQ(a->Read(cursor->Current())[0], Value::String(name(static_cast<int>(position) + 100)));
+        EXPECT_EQ(cursor->Position(), std::optional<uint64_t>(position));
+    }
+    EXPECT_FALSE(cursor->SeekPosition(500));
 }
 
 TEST_F(StoreSharingTest, ATableDeletedByTheOtherSideIsGone) {
