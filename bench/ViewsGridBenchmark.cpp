@@ -1,5 +1,7 @@
 #include "bench/ViewsGridBenchmark.h"
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -46,13 +48,26 @@ public:
     void EndProgress() override {}
 };
 
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Wall and processor seconds (user and system): on a loaded machine the second tells the work done.
+struct Spent {
+    double wall;
+    double cpu;
+};
+
 // Sends the event, then paints the grid where it now stands.
-double Answer(QTableView& grid, const std::function<void()>& gesture) {
+Spent Answer(QTableView& grid, const std::function<void()>& gesture) {
+    const double cpu = CpuSeconds();
     Stopwatch watch;
     gesture();
     QCoreApplication::processEvents();
     grid.viewport()->repaint();
-    return watch.Seconds();
+    return {watch.Seconds(), CpuSeconds() - cpu};
 }
 
 void Key(QTableView& grid, int key) {
@@ -60,10 +75,10 @@ void Key(QTableView& grid, int key) {
     QApplication::sendEvent(&grid, &press);
 }
 
-void Row(const char* figure, double seconds, const std::function<std::string()>& note) {
+void Row(const char* figure, const Spent& spent, const std::function<std::string()>& note) {
     const std::string text = note();
-    std::printf("  %-58s %8.4f %8s %8.3f  %-4s %s\n", figure, seconds, "", 0.100, seconds <= 0.100 ? "ok" : "SLOW",
-                text.c_str());
+    std::printf("  %-58s %8.4f %8.4f %8.3f  %-4s %s\n", figure, spent.wall, spent.cpu, 0.100,
+                spent.wall <= 0.100 ? "ok" : "SLOW", text.c_str());
     std::fflush(stdout);
 }
 
@@ -85,7 +100,8 @@ void RunGridBenchmark(const std::string& folder, const std::string& password, in
     NoCommands commands;
     const RegisterContext context{data, values, clock, view};
     std::printf("\nThe register grid over %d records (seconds from the gesture to the grid painted)\n", records);
-    std::printf("  %-58s %8s %8s %8s\n", "figure", "wall", "", "target");
+    std::printf("  %-58s %8s %8s %8s\n", "figure", "wall", "cpu", "target");
+    const double openingCpu = CpuSeconds();
     Stopwatch opening;
     ui::ServicesTab tab(context, view, ui, commands);
     QWidget* page = tab.Page();
@@ -95,7 +111,7 @@ void RunGridBenchmark(const std::string& folder, const std::string& password, in
     grid.setFocus();
     QCoreApplication::processEvents();
     grid.viewport()->repaint();
-    const double opened = opening.Seconds();
+    const Spent opened{opening.Seconds(), CpuSeconds() - openingCpu};
     Row("the grid opened (row count and first screen)", opened,
         [&] { return std::to_string(tab.GridModel()->rowCount()) + " rows"; });
 
@@ -106,14 +122,14 @@ void RunGridBenchmark(const std::string& folder, const std::string& password, in
                std::to_string(data.RegisterTable.FieldByName("RECNO").AsInteger()) + "; thumb " +
                std::to_string(thumb.value()) + " of " + std::to_string(thumb.maximum());
     };
-    double seconds = Answer(grid, [&] { Key(grid, Qt::Key_End); });
+    Spent seconds = Answer(grid, [&] { Key(grid, Qt::Key_End); });
     Row("Ctrl+End", seconds, where);
     seconds = Answer(grid, [&] { Key(grid, Qt::Key_Home); });
     Row("Ctrl+Home", seconds, where);
     for (double at : {0.5, 0.25, 0.9, 0.999}) {
         const std::string figure =
             "thumb dragged to " + std::to_string(static_cast<int>(at * 1000) / 10.0).substr(0, 4) + "%";
-        const double dragSeconds = Answer(grid, [&] { thumb.setValue(static_cast<int>(thumb.maximum() * at)); });
+        const Spent dragSeconds = Answer(grid, [&] { thumb.setValue(static_cast<int>(thumb.maximum() * at)); });
         Row(figure.c_str(), dragSeconds, [&] {
             return "top row " + std::to_string(grid.rowAt(0) + 1) + ", RECNO " +
                    grid.model()->index(grid.rowAt(0), 14).data().toString().toStdString();

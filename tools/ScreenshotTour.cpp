@@ -3,12 +3,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
@@ -64,8 +67,21 @@ public:
 
     bool Save(QWidget& widget, const char* fileName) {
         Settle();
+        return Keep(widget.grab(), fileName);
+    }
+
+    // The screen where the window stands, so that a list dropped down over it (a window of its own)
+    // shows too.
+    bool SaveScreen(QWidget& window, const char* fileName) {
+        Settle();
+        const QRect area = window.frameGeometry();
+        return Keep(QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()),
+                    fileName);
+    }
+
+    bool Keep(const QPixmap& picture, const char* fileName) {
         QString path = QDir(m_directory).filePath(QString::fromLatin1(fileName));
-        bool saved = widget.grab().save(path);
+        bool saved = picture.save(path);
         std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
         if (!saved) m_failed = true;
         return saved;
@@ -305,17 +321,25 @@ void ViewPictures(TLedgraWindow& window, ApplicationShell& shell, TourUserInterf
     }
     window.SetGridLines(lines);
 
+    // The panels with a list are pictured with the list dropped down, as the user chooses from it.
+    const auto dropped = [&](QComboBox* list, const char* file) {
+        if (!list || list->count() == 0) return ui.Save(window, file);
+        list->showPopup();
+        const bool saved = ui.SaveScreen(window, file);
+        list->hidePopup();
+        return saved;
+    };
     services.OpenDatePanel(FilterCategory::kStartDate);
     ui.Save(window, "filter-dates.png");
     services.DatePanel()->hide();
     services.OpenReferrerPanel();
-    ui.Save(window, "filter-referrer.png");
+    dropped(services.ReferrerPanel()->List(), "filter-referrer.png");
     services.ReferrerPanel()->hide();
     services.FilterSourceClick();
-    ui.Save(window, "filter-source.png");
+    dropped(services.SourcePanel()->List(), "filter-source.png");
     services.SourcePanel()->hide();
     services.OpenTypePanel();
-    ui.Save(window, "filter-type.png");
+    dropped(services.TypePanel()->List(), "filter-type.png");
     services.TypePanel()->hide();
 
     services.ToggleWorkList();
@@ -344,7 +368,7 @@ void ViewPictures(TLedgraWindow& window, ApplicationShell& shell, TourUserInterf
     window.PageControl()->setCurrentIndex(1);
     if (auto* filter = window.findChild<QPushButton*>(QStringLiteral("SelectSourceButton"))) {
         filter->click();
-        ui.Save(window, "filter-detail-source.png");
+        dropped(services.DetailSourcePanel()->List(), "filter-detail-source.png");
         filter->click();
     }
     window.PageControl()->setCurrentIndex(0);

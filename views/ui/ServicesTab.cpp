@@ -621,6 +621,12 @@ void ServicesTab::ToggleWorkList() {
     if (!m_workList) return;
     Run([this] {
         const bool shown = hadr::ToggleWorkList(m_data.RegisterTable, m_workList->isVisible(), m_savedIndexName);
+        if (shown) {
+            // Placed when shown, at the right of the window as it is now: when the panes were attached
+            // the window had not its size yet, and the pane stood mostly off its left edge.
+            if (QWidget* host = m_workList->parentWidget())
+                m_workList->move(std::max(8, host->width() - m_workList->width() - 20), 90);
+        }
         m_workList->setVisible(shown);
         if (shown) m_workList->raise();
     });
