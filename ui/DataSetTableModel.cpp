@@ -27,7 +27,10 @@ QString MemoSummary(const std::string& text) {
 
 }  // namespace
 
-DataSetTableModel::DataSetTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+DataSetTableModel::DataSetTableModel(QObject* parent) : QAbstractTableModel(parent) {
+    m_positionsTimer.setInterval(0);
+    connect(&m_positionsTimer, &QTimer::timeout, this, &DataSetTableModel::PreparePositionsSlice);
+}
 
 DataSetTableModel::~DataSetTableModel() {
     if (m_dataSet) m_dataSet->RemoveObserver(this);
@@ -200,7 +203,24 @@ void DataSetTableModel::Reload() {
         }
     }
     endResetModel();
+    if (m_rowCount > 0) {
+        m_positionsTimer.start();
+    } else {
+        m_positionsTimer.stop();
+    }
     emit CurrentRowChanged(m_currentRow);
+}
+
+void DataSetTableModel::PreparePositionsSlice() {
+    bool done = true;
+    if (m_dataSet && m_dataSet->Active()) {
+        try {
+            done = m_dataSet->PreparePositions(kPositionSlice);
+        } catch (const std::exception&) {
+            // The jump that needs the positions meets the fault again and reports it.
+        }
+    }
+    if (done) m_positionsTimer.stop();
 }
 
 void DataSetTableModel::ResolveColumns() {

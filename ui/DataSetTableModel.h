@@ -18,6 +18,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QTimer>
 #include <map>
 #include <vector>
 
@@ -41,6 +42,8 @@ public:
     static constexpr int kMemoDisplayLength = 200;
     // Role answering the field name of a column (from headerData), "No." for the row-number column.
     static constexpr int kFieldNameRole = Qt::UserRole + 1;
+    // Leaves of the order's position directory read per idle slice (a few milliseconds' work).
+    static constexpr size_t kPositionSlice = 32;
 
     explicit DataSetTableModel(QObject* parent = nullptr);
     ~DataSetTableModel() override;
@@ -58,6 +61,8 @@ public:
     void MoveToRow(int row);
     // Row of the dataset's current record, -1 when there is none.
     int CurrentRow() const;
+    // Whether positions are still being read ahead while the program is idle (for tests).
+    bool PreparingPositions() const { return m_positionsTimer.isActive(); }
     // How many chunks were read from the dataset since the last reset (for tests).
     int ChunksFetched() const { return m_chunksFetched; }
 
@@ -92,6 +97,7 @@ private:
     void FetchChunk(int chunk) const;
     Row ReadCurrentRecord() const;
     void RefreshCurrentRow();
+    void PreparePositionsSlice();
     int FieldColumn(int column) const { return m_rowNumberColumn ? column - 1 : column; }
 
     quorvane::TDataSet* m_dataSet = nullptr;
@@ -105,6 +111,9 @@ private:
     mutable std::map<int, std::vector<Row>> m_chunks;
     mutable int m_chunksFetched = 0;
     mutable bool m_fetching = false;
+    // Reads the order's positions a slice at a time while the event loop is idle, so that the first
+    // far jump (a thumb drag) over a large register finds them read.
+    QTimer m_positionsTimer;
 };
 
 }  // namespace hadr::ui

@@ -531,6 +531,13 @@ bool TABSDataSet::InternalSeekRecNo(int recNo) {
     return true;
 }
 
+bool TABSDataSet::PreparePositions(size_t mostSteps) {
+    // A filtered or restricted view walks to its positions: there is nothing to read ahead.
+    if (!Active() || !m_cursor || RowsRestricted() || !m_cursor->KnowsPositions()) return true;
+    ReadSnapshot still(*m_table);
+    return m_cursor->PreparePositions(mostSteps);
+}
+
 int TABSDataSet::InternalRecNo() {
     if (m_recNo > 0 && m_table->ChangeCounter() == m_recNoChange) return m_recNo;
     ReadSnapshot still(*m_table);

@@ -68,6 +68,8 @@ public:
     StoredTable* Table() const { return m_table.get(); }
     int CurrentIndex() const { return m_index; }
 
+    bool PreparePositions(size_t mostSteps) override;
+
 protected:
     // For the subclasses' InternalOpen and InternalClose.
     TABSDatabase& AcquireDatabase();

@@ -62,6 +62,10 @@ public:
     // Moves to the visible record at this position (from 1): to the last or the first when past either
     // end. Without a current record nothing moves.
     void SetRecNo(int recNo);
+    // Reads ahead, up to this many steps, what the first jump by SetRecNo (or RecNo far from the top)
+    // would read, so that a caller with idle time has it ready; true when nothing is left to read
+    // (also for a dataset whose order has no positions). A change between calls may start it again.
+    virtual bool PreparePositions(size_t /*mostSteps*/) { return true; }
     // 0 on a closed dataset.
     int RecordCount();
     // Re-reads the current record as it is stored now (another dataset may have changed it; the current

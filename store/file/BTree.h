@@ -100,6 +100,10 @@ public:
     // changes. Cursor::Rank and Cursor::SeekRank use it.
     // Leaves out of order (a damaged chain) raise kIndexIntegrity.
     uint64_t RankedEntries();
+    // Reads up to this many more leaves into the directory, so that the first rank asked for finds it
+    // ready (the rest of an unfinished read is done then); true when it is complete. A change to the
+    // tree between two calls starts the read again.
+    bool ReadLeafRanks(size_t mostLeaves);
 
     // Number of entries that fit in a leaf / node page.
     uint32_t LeafCapacity() const { return m_leafCapacity; }

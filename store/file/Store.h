@@ -136,6 +136,9 @@ public:
     virtual bool KnowsPositions() const { return false; }
     virtual std::optional<uint64_t> Position() { return std::nullopt; }
     virtual bool SeekPosition(uint64_t /*position*/) { return false; }
+    // Does up to this many steps (leaves read) of what the first Position or SeekPosition would do,
+    // so that a caller with time to spare has it done before; true when nothing is left to do.
+    virtual bool PreparePositions(size_t /*mostSteps*/) { return true; }
 };
 
 class StoredTable {

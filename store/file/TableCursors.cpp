@@ -279,6 +279,11 @@ bool IndexCursor::SeekPosition(uint64_t position) {
     return true;
 }
 
+bool IndexCursor::PreparePositions(size_t mostSteps) {
+    CursorScope scope(m_t);
+    return Tree().ReadLeafRanks(mostSteps);
+}
+
 bool IndexCursor::Seek(const Record& keyValues) {
     CursorScope scope(m_t);
     const IndexKey& key = Key();

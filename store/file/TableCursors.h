@@ -62,6 +62,7 @@ public:
     bool KnowsPositions() const override { return true; }
     std::optional<uint64_t> Position() override;
     bool SeekPosition(uint64_t position) override;
+    bool PreparePositions(size_t mostSteps) override;
 
 private:
     struct Member {

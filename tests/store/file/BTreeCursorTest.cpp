@@ -312,5 +312,84 @@ TEST_F(BTreeCursorTest, AWalkRoundACircleOfLinksStopsWithTheDamageError) {
     }
 }
 
+// The leaf directory read a slice at a time, with the tree changed between slices in each way it can
+// change: every rank found afterwards is the place of its entry in a walk.
+struct SlicedChange {
+    const char* name;
+    std::function<void(TreeFixture&, int round)> change;
+};
+
+void ExpectRanksMatchAWalk(BTree& tree) {
+    BTree::Cursor walk(tree);
+    uint64_t rank = 0;
+    for (bool more = walk.First(); more; more = walk.Next(), ++rank) {
+        BTree::Cursor jump(tree);
+        ASSERT_TRUE(jump.SeekRank(rank)) << rank;
+        ASSERT_EQ(At(jump), At(walk)) << rank;
+        ASSERT_EQ(walk.Rank(), std::optional<uint64_t>(rank));
+    }
+    BTree::Cursor past(tree);
+    EXPECT_FALSE(past.SeekRank(rank));
+    EXPECT_EQ(tree.RankedEntries(), rank);
+}
+
+TEST(BTreeSlicedRanks, ChangesBetweenSlicesNeverGiveAWrongRank) {
+    const std::vector<SlicedChange> changes = {
+        {"nothing", [](TreeFixture&, int) {}},
+        {"an entry added", [](TreeFixture& f, int round) { f.Insert(f.codec.Make(1500 + round, 2)); }},
+        {"an entry taken", [](TreeFixture& f, int round) { ASSERT_TRUE(f.Erase(f.codec.Make(10 + round, 1))); }},
+        {"leaves split",
+         [](TreeFixture& f, int round) {
+             for (uint64_t value = 2; value < 300; ++value) f.Insert(f.codec.Make(100 + 1000 * round, value));
+         }},
+        {"leaves merged",
+         [](TreeFixture& f, int round) {
+             for (int32_t key = 200; key < 900; ++key) ASSERT_TRUE(f.Erase(f.codec.Make(key + 1000 * round, 1)));
+         }},
+        {"cleared and filled",
+         [](TreeFixture& f, int round) {
+             f.tree.Clear();
+             for (int32_t key = 0; key < 500 + 100 * round; ++key) f.Insert(f.codec.Make(key, 3));
+         }},
+        {"rolled back",
+         [](TreeFixture& f, int round) {
+             for (int32_t key = 0; key < 400; ++key) ASSERT_TRUE(f.Erase(f.codec.Make(key + 1000 * round, 1)));
+             f.store.Rollback();
+             f.tree.MarkChanged();
+         }},
+        {"changed through a copy",
+         [](TreeFixture& f, int round) {
+             BTree copy = f.tree;
+             for (uint64_t value = 2; value < 200; ++value)
+                 copy.Insert(f.codec.Make(2000 + round, value).key.data(),
+                             f.codec.Make(2000 + round, value).value.data());
+         }},
+    };
+    for (const SlicedChange& c : changes) {
+        SCOPED_TRACE(c.name);
+        TreeFixture fixture(kSmallPages);
+        for (int32_t key = 0; key < 3000; ++key) fixture.Insert(fixture.codec.Make(key, 1));
+        fixture.store.Commit();
+        const size_t leaves = LeavesInOrder(fixture).size();
+        ASSERT_GE(leaves, 20u);
+        ASSERT_FALSE(fixture.tree.ReadLeafRanks(leaves / 3));
+        c.change(fixture, 0);
+        if (::testing::Test::HasFatalFailure()) return;
+        fixture.tree.ReadLeafRanks(leaves / 3);
+        c.change(fixture, 1);
+        if (::testing::Test::HasFatalFailure()) return;
+        fixture.tree.ReadLeafRanks(2);
+        ExpectRanksMatchAWalk(fixture.tree);
+        if (::testing::Test::HasFatalFailure()) return;
+        // Read to the end in slices, then changed and jumped in at once: the same again.
+        while (!fixture.tree.ReadLeafRanks(3)) {
+        }
+        c.change(fixture, 2);
+        if (::testing::Test::HasFatalFailure()) return;
+        ExpectRanksMatchAWalk(fixture.tree);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
 }  // namespace
 }  // namespace quorvane::test

@@ -234,6 +234,9 @@ TEST_P(BTreeModel, RandomChangesKeepTheTreeEqualToTheModel) {
                 break;
             case 7:
                 SeekAndFind();
+                // A few leaves of the rank directory read ahead, as an idle program does: the changes
+                // and rollbacks that follow must leave every rank right.
+                fixture.tree.ReadLeafRanks(3);
                 break;
             case 8:
                 if (random() % 4 == 0) {
