@@ -115,6 +115,25 @@ void RunGridBenchmark(const std::string& folder, const std::string& password, in
     Row("the grid opened (row count and first screen)", opened,
         [&] { return std::to_string(tab.GridModel()->rowCount()) + " rows"; });
 
+    // The user looks at the first screen before reaching for the thumb: the grid reads the order's
+    // positions meanwhile, a slice per turn of the event loop. The longest turn is what a key pressed
+    // then would wait for at most.
+    const double idleCpu = CpuSeconds();
+    Stopwatch idle;
+    int slices = 0;
+    double longestSlice = 0;
+    while (tab.GridModel()->PreparingPositions()) {
+        Stopwatch slice;
+        QCoreApplication::processEvents();
+        longestSlice = std::max(longestSlice, slice.Seconds());
+        ++slices;
+    }
+    Row("idle after opening: positions read ahead (not a wait)", {idle.Seconds(), CpuSeconds() - idleCpu}, [&] {
+        char text[96];
+        std::snprintf(text, sizeof text, "%d turns, longest %.4f s", slices, longestSlice);
+        return std::string(text);
+    });
+
     QScrollBar& thumb = *grid.verticalScrollBar();
     auto where = [&] {
         const int row = grid.currentIndex().row();

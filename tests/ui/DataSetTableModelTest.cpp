@@ -182,6 +182,38 @@ TEST_F(DataSetTableModelTest, PassesQtModelChecksThroughOpenChangeReorderAndClos
     EXPECT_EQ(model.rowCount(), 150);
 }
 
+// The order's positions are read while the event loop is idle; records added and taken between the
+// slices leave every jump where a walk would land.
+TEST_F(DataSetTableModelTest, ReadsPositionsWhileIdleAndJumpsRightAfterChangesBetweenSlices) {
+    TABSTable& table = People(3000);
+    DataSetTableModel model;
+    model.SetDataSet(&table, {{"Name", {}}});
+    EXPECT_TRUE(model.PreparingPositions());
+    QCoreApplication::processEvents();
+    AddPerson(table, "P0500a", 1);
+    QCoreApplication::processEvents();
+    table.First();
+    table.Delete();  // P0000
+    for (int turn = 0; turn < 10000 && model.PreparingPositions(); ++turn) QCoreApplication::processEvents();
+    EXPECT_FALSE(model.PreparingPositions());
+
+    struct Jump {
+        int row;
+        const char* name;
+    };
+    for (const Jump& jump : {Jump{0, "P0001"}, Jump{498, "P0499"}, Jump{499, "P0500"}, Jump{500, "P0500a"},
+                             Jump{501, "P0501"}, Jump{2999, "P2999"}, Jump{1700, "P1700"}}) {
+        model.MoveToRow(jump.row);
+        EXPECT_EQ(table.FieldByName("Name").AsString(), jump.name) << jump.row;
+        EXPECT_EQ(table.RecNo(), jump.row + 1);
+    }
+    // A filtered view has no positions to read: the reading stops at the first turn.
+    table.SetFilter("Age < 10");
+    table.SetFiltered(true);
+    for (int turn = 0; turn < 3 && model.PreparingPositions(); ++turn) QCoreApplication::processEvents();
+    EXPECT_FALSE(model.PreparingPositions());
+}
+
 // The model checks fail a test: a model answering a check state Qt does not know is caught.
 TEST(ModelCheckTest, ABrokenModelFailsTheTest) {
     test::TestApplication();
