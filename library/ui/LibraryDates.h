@@ -6,6 +6,8 @@
 #include <cstdint>
 
 class QDateEdit;
+class QGroupBox;
+class QListWidget;
 class QWidget;
 
 namespace hadr::ui {
@@ -16,5 +18,16 @@ int32_t DayNumberOf(const QDate& date);
 QDateEdit* DatePicker(const char* name, QWidget* parent);
 // The picker with its caption ("From:") before it.
 QWidget* LabelledPicker(const char* caption, QDateEdit* picker, QWidget* parent);
+
+// The date criteria of an export or import: the "Start Date"/"End Date" check list beside the From and
+// To pickers, in a titled box.
+struct DateCriteria {
+    QGroupBox* box = nullptr;
+    QListWidget* dates = nullptr;
+    QDateEdit* from = nullptr;
+    QDateEdit* to = nullptr;
+};
+DateCriteria DateCriteriaBox(const QString& title, const char* listName, const char* fromName, const char* toName,
+                             QWidget* parent);
 
 }  // namespace hadr::ui

@@ -134,24 +134,12 @@ QWidget* LibraryTab::BuildCriteriaPanel(QWidget* page) {
     panel->setObjectName(QStringLiteral("ExportCriteriaPanel"));
     auto* layout = new QHBoxLayout(panel);
 
-    auto* dates = new QGroupBox(QStringLiteral("Filter Date For Export"), panel);
-    auto* datesLayout = new QHBoxLayout(dates);
-    m_dates = new QListWidget(dates);
-    m_dates->setObjectName(QStringLiteral("CheckListBox2"));
-    for (const char* caption : {"Start Date", "End Date"}) {
-        auto* item = new QListWidgetItem(QString::fromLatin1(caption), m_dates);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
-    m_dates->setMaximumHeight(48);
-    datesLayout->addWidget(m_dates);
-    auto* pickers = new QVBoxLayout;
-    m_from = DatePicker("ExportFromDate", dates);
-    m_to = DatePicker("ExportToDate", dates);
-    pickers->addWidget(LabelledPicker("From:", m_from, dates));
-    pickers->addWidget(LabelledPicker("To:", m_to, dates));
-    datesLayout->addLayout(pickers);
-    layout->addWidget(dates);
+    const DateCriteria dates = DateCriteriaBox(QStringLiteral("Filter Date For Export"), "CheckListBox2",
+                                               "ExportFromDate", "ExportToDate", panel);
+    m_dates = dates.dates;
+    m_from = dates.from;
+    m_to = dates.to;
+    layout->addWidget(dates.box);
 
     auto* sourceBox = new QGroupBox(QStringLiteral("Filter Source Export"), panel);
     auto* sourceLayout = new QVBoxLayout(sourceBox);

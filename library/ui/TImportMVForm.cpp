@@ -85,24 +85,12 @@ TImportMVForm::TImportMVForm(LibraryContext& context, QWidget* parent) : QDialog
 
     auto* criteria = new QGroupBox(QStringLiteral("Import Research Records"), page);
     auto* criteriaLayout = new QHBoxLayout(criteria);
-    auto* dates = new QGroupBox(QStringLiteral("Filter Date For Import"), criteria);
-    auto* datesLayout = new QHBoxLayout(dates);
-    m_dates = new QListWidget(dates);
-    m_dates->setObjectName(QStringLiteral("CheckListBox1"));
-    for (const char* caption : {"Start Date", "End Date"}) {
-        auto* item = new QListWidgetItem(QString::fromLatin1(caption), m_dates);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
-    m_dates->setMaximumHeight(48);
-    datesLayout->addWidget(m_dates);
-    auto* pickers = new QVBoxLayout;
-    m_from = DatePicker("ImportFromDate", dates);
-    m_to = DatePicker("ImportToDate", dates);
-    pickers->addWidget(LabelledPicker("From:", m_from, dates));
-    pickers->addWidget(LabelledPicker("To:", m_to, dates));
-    datesLayout->addLayout(pickers);
-    criteriaLayout->addWidget(dates);
+    const DateCriteria dates = DateCriteriaBox(QStringLiteral("Filter Date For Import"), "CheckListBox1",
+                                               "ImportFromDate", "ImportToDate", criteria);
+    m_dates = dates.dates;
+    m_from = dates.from;
+    m_to = dates.to;
+    criteriaLayout->addWidget(dates.box);
     auto* filters = new QVBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("Source Filter"), criteria));
     m_source = new QComboBox(criteria);
