@@ -62,20 +62,6 @@ public:
     int last = 0;
 };
 
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-struct Spent {
-    Spent() : cpuStart(CpuSeconds()) {}
-    double Wall() const { return watch.Seconds(); }
-    double Cpu() const { return CpuSeconds() - cpuStart; }
-    Stopwatch watch;
-    double cpuStart;
-};
-
 void Row(const std::string& figure, double wall, double cpu, const std::string& note, const char* target) {
     std::printf("  %-50s %9.3f %9.3f  %-7s %s\n", figure.c_str(), wall, cpu, target, note.c_str());
     std::fflush(stdout);
@@ -123,7 +109,7 @@ int RunAdminBenchmark(int argc, char** argv) {
         CountingPanel panel;
         MessageLog ui;
         for (int slot = 1; slot <= 3; ++slot) {
-            Spent spent;
+            WorkTimer spent;
             const bool copied = RunCommand(folder, kPassword, today, panel, ui,
                                            [](Administration& admin) { return admin.Backup(StoresAfter::kClosed); });
             if (!copied) {
@@ -136,7 +122,7 @@ int RunAdminBenchmark(int argc, char** argv) {
         }
 
         {
-            Spent spent;
+            WorkTimer spent;
             const bool clean = RunCommand(folder, kPassword, today, panel, ui, [](Administration& admin) {
                 return admin.CompactRepair(StoresAfter::kClosed);
             });
@@ -150,7 +136,7 @@ int RunAdminBenchmark(int argc, char** argv) {
         }
 
         {
-            Spent spent;
+            WorkTimer spent;
             const bool done = RunCommand(folder, kPassword, today, panel, ui, [](Administration& admin) {
                 PasswordChangeRequest request;
                 request.newProgramPassword = kNewPassword;
@@ -171,7 +157,7 @@ int RunAdminBenchmark(int argc, char** argv) {
         LoadSqliteRegister(theirs, records, "");
         {
             const std::string copy = folder + "/sqlite-register-backup.db";
-            Spent spent;
+            WorkTimer spent;
             sqlite3* source = OpenPlain(theirs);
             sqlite3* target = OpenPlain(copy);
             sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
@@ -184,7 +170,7 @@ int RunAdminBenchmark(int argc, char** argv) {
                 "plain file, " + std::to_string(FileBytes(theirs) / 1000000) + " MB", "");
         }
         {
-            Spent spent;
+            WorkTimer spent;
             sqlite3* db = OpenPlain(theirs);
             CheckSqlite(sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr), db, "vacuum");
             sqlite3_close(db);

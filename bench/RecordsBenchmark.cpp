@@ -83,22 +83,6 @@ void RefreshGrid(quorvane::TABSTable& view) {
     g_gridBytes = g_gridBytes + bytes;
 }
 
-// Seconds of processor time this process has used (its own work, whatever else the machine runs).
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// Wall-clock and processor seconds of one piece of work.
-struct Spent {
-    Spent() : cpuStart(CpuSeconds()) {}
-    double Wall() const { return watch.Seconds(); }
-    double Cpu() const { return CpuSeconds() - cpuStart; }
-    Stopwatch watch;
-    double cpuStart;
-};
-
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -189,7 +173,7 @@ void SingleRecordCommands(OpenRegister& open, const char* viewName) {
     for (const auto& c : commands) {
         std::vector<double> alone, withGrid, cpu;
         for (int run = 0; run < kRuns; ++run) {
-            Spent spent;
+            WorkTimer spent;
             c.command();
             alone.push_back(spent.Wall());
             RefreshGrid(view);
@@ -322,7 +306,7 @@ int RunRecordsBenchmark(int argc, char** argv) {
         // One bulk command timed, with SQLite doing the same beside it.
         auto bulk = [&](const char* figure, const std::function<BulkWalkResult()>& command,
                         const std::function<std::pair<double, int>()>& theirs) {
-            Spent spent;
+            WorkTimer spent;
             const BulkWalkResult result = command();
             const double wall = spent.Wall();
             const double cpu = spent.Cpu();

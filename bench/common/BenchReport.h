@@ -34,6 +34,14 @@ private:
     double m_start;
 };
 
+// Wall-clock and processor seconds of one piece of work.
+struct WorkTimer {
+    double Wall() const { return watch.Seconds(); }
+    double Cpu() const { return cpu.Seconds(); }
+    Stopwatch watch;
+    CpuStopwatch cpu;
+};
+
 // One engine's figures for one register size.
 struct RegisterFigures {
     double insertSeconds = 0;  // posting the records one by one, one durable commit each
